@@ -1,0 +1,5 @@
+#include "app/run_application.h"
+
+int main() {
+    tovaru::run_application();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "url/url.h"
+
+namespace tovaru::shell {
+
+struct DownloadRequested {
+    Url url;
+    // The engine's proposal: its final component is the suggested name.
+    std::string proposed_path;
+};
+
+struct DownloadFinished {
+    Url url;
+    bool success = false;
+    std::optional<std::string> final_path;
+};
+
+class DownloadHandler {
+public:
+    virtual ~DownloadHandler() = default;
+    // Returns the absolute or relative destination path for the file.
+    virtual std::string on_requested(const DownloadRequested& event) = 0;
+    virtual void on_finished(const DownloadFinished& event) = 0;
+};
+
+enum class NavigationVerdict { allow, cancel };
+// A request to open a new window (target=_blank, window.open).
+enum class NewWindowVerdict { load_in_window, cancel };
+
+// Everything the features decide about a web-view window. The shell applies
+// it when it makes the window.
+struct WindowSpec {
+    std::string label;
+    // Relative to the shell's asset origin.
+    std::string first_page;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    // Runs in the page's own world, top-level documents only, at document start.
+    std::string document_start_script;
+    // Called on the main thread for every navigation request, frames included.
+    std::function<NavigationVerdict(const Url&)> on_navigation;
+    // Called on the main thread for every new-window request.
+    std::function<NewWindowVerdict(const Url&)> on_new_window;
+    std::shared_ptr<DownloadHandler> downloads;
+};
+
+}  // namespace tovaru::shell

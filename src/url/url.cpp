@@ -1,0 +1,197 @@
+#include "url/url.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace tovaru {
+namespace {
+
+struct UriDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriDeleter>;
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool is_special(std::string_view scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
+}
+
+std::optional<std::string> optional_text(const char* text) {
+    if (text == nullptr) return std::nullopt;
+    return std::string(text);
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string form_decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+                   hex_value(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> default_port(std::string_view scheme) {
+    if (scheme == "http" || scheme == "ws") return 80;
+    if (scheme == "https" || scheme == "wss") return 443;
+    if (scheme == "ftp") return 21;
+    return std::nullopt;
+}
+
+std::optional<Url> Url::parse(std::string_view text) {
+    std::string owned(text);
+    // GLib accepts raw spaces and other bytes that a WHATWG parser would
+    // percent-encode; everything WebKit hands us is already canonical, so
+    // refusing control characters is the only guard needed here.
+    if (std::any_of(owned.begin(), owned.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+        return std::nullopt;
+    UriPtr uri(g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    if (!uri) return std::nullopt;
+
+    Url url;
+    url.m_scheme = lower(g_uri_get_scheme(uri.get()));
+    const char* host = g_uri_get_host(uri.get());
+    if (host != nullptr) url.m_host = is_special(url.m_scheme) ? lower(host) : std::string(host);
+    if (is_special(url.m_scheme) && url.m_host.empty()) return std::nullopt;
+    int port = g_uri_get_port(uri.get());
+    if (port >= 0 && default_port(url.m_scheme) != port) url.m_port = port;
+    url.m_path = g_uri_get_path(uri.get());
+    if (url.m_path.empty() && is_special(url.m_scheme)) url.m_path = "/";
+    url.m_query = optional_text(g_uri_get_query(uri.get()));
+    url.m_fragment = optional_text(g_uri_get_fragment(uri.get()));
+    return url;
+}
+
+std::optional<Url> Url::join(std::string_view reference) const {
+    std::string base = str();
+    std::string ref(reference);
+    GError* error = nullptr;
+    char* joined = g_uri_resolve_relative(base.c_str(), ref.c_str(), G_URI_FLAGS_ENCODED, &error);
+    if (joined == nullptr) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    auto result = parse(joined);
+    g_free(joined);
+    return result;
+}
+
+std::optional<int> Url::effective_port() const {
+    if (m_port) return m_port;
+    return default_port(m_scheme);
+}
+
+std::string Url::str() const {
+    std::string out = m_scheme + ":";
+    bool has_authority = !m_host.empty() || is_special(m_scheme);
+    if (has_authority) {
+        out += "//";
+        out += m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
+        if (m_port) out += ":" + std::to_string(*m_port);
+    }
+    out += m_path;
+    if (m_query) out += "?" + *m_query;
+    if (m_fragment) out += "#" + *m_fragment;
+    return out;
+}
+
+bool Url::has_tuple_origin() const {
+    return is_special(m_scheme);
+}
+
+bool Url::same_origin(const Url& other) const {
+    if (m_scheme == "blob") {
+        auto inner = parse(m_path);
+        return inner && inner->m_scheme != "blob" && inner->same_origin(other);
+    }
+    if (other.m_scheme == "blob") return other.same_origin(*this);
+    if (!has_tuple_origin() || !other.has_tuple_origin()) return false;
+    return m_scheme == other.m_scheme && m_host == other.m_host && effective_port() == other.effective_port();
+}
+
+std::string Url::origin_text() const {
+    if (m_scheme == "blob") {
+        auto inner = parse(m_path);
+        return inner && inner->m_scheme != "blob" ? inner->origin_text() : "null";
+    }
+    if (!has_tuple_origin()) return "null";
+    std::string out = m_scheme + "://" + (m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host);
+    if (m_port) out += ":" + std::to_string(*m_port);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> Url::query_pairs() const {
+    if (!m_query) return {};
+    return parse_form_urlencoded(*m_query);
+}
+
+std::vector<std::pair<std::string, std::string>> parse_form_urlencoded(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('&', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view piece = text.substr(start, end - start);
+        if (!piece.empty()) {
+            size_t eq = piece.find('=');
+            std::string_view name = piece.substr(0, eq);
+            std::string_view value = eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
+            pairs.emplace_back(form_decode(name), form_decode(value));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::string form_urlencode(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    auto encode = [](const std::string& text) {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : text) {
+            if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+                out.push_back(static_cast<char>(c));
+            } else if (c == ' ') {
+                out.push_back('+');
+            } else {
+                out.push_back('%');
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+            }
+        }
+        return out;
+    };
+    std::string out;
+    for (const auto& [name, value] : pairs) {
+        if (!out.empty()) out.push_back('&');
+        out += encode(name) + "=" + encode(value);
+    }
+    return out;
+}
+
+}  // namespace tovaru
