@@ -1,0 +1,19 @@
+#include "app/focus_main_window.h"
+
+#include "shell/names.h"
+
+namespace tovaru {
+
+void focus_main_window(const shell::AppHandlePtr& app) {
+    if (!app) return;
+    auto window = app->window(shell::kMainLabel);
+    if (!window) return;
+    window->unminimize();
+    window->show();
+    // The shell's focus request itself only takes effect on a window that is
+    // neither minimised nor hidden when it runs on the main thread, so the
+    // order above is what matters here.
+    window->focus();
+}
+
+}  // namespace tovaru

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/app_handle.h"
+
+namespace tovaru {
+
+// Brings the main window to the user: un-minimise, show, then focus only if
+// it is neither minimised nor hidden by then. Every failure, a missing window
+// included, is ignored. Callable from any thread; off the main thread the
+// requests are posted in this order and not awaited.
+void focus_main_window(const shell::AppHandlePtr& app);
+
+}  // namespace tovaru

@@ -1,0 +1,95 @@
+#pragma once
+
+// A fake of the shell's interfaces that records what the features asked of
+// it. Thread-safe, so receiver and redirect threads can use it too.
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/app_handle.h"
+
+namespace tovaru::testing {
+
+class FakeWindow : public shell::Window {
+public:
+    explicit FakeWindow(std::string label) : m_label(std::move(label)) {}
+
+    std::string label() const override { return m_label; }
+    void navigate(const std::string& url) override { record("navigate " + url); }
+    void unminimize() override { record("unminimize"); }
+    void show() override { record("show"); }
+    void focus() override { record("focus"); }
+    std::optional<bool> is_focused() override { std::lock_guard lock(m_mutex); return focused; }
+    std::optional<bool> is_minimized() override { std::lock_guard lock(m_mutex); return minimized; }
+    std::optional<std::string> current_url() override { std::lock_guard lock(m_mutex); return url; }
+
+    std::vector<std::string> requests() const { std::lock_guard lock(m_mutex); return m_requests; }
+    // Waits until at least n requests have been recorded, or the time-out passes.
+    bool wait_for_requests(size_t n, int timeout_ms = 5000) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                  [&] { return m_requests.size() >= n; });
+    }
+
+    // What the queries answer; set by tests.
+    std::optional<bool> focused = false;
+    std::optional<bool> minimized = false;
+    std::optional<std::string> url;
+
+private:
+    void record(std::string request) {
+        { std::lock_guard lock(m_mutex); m_requests.push_back(std::move(request)); }
+        m_changed.notify_all();
+    }
+    std::string m_label;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_requests;
+};
+
+class FakeApp : public shell::AppHandle, public shell::Opener, public shell::Badge,
+                public shell::Notifier, public shell::FileViewer {
+public:
+    std::shared_ptr<shell::Window> window(std::string_view label) override {
+        std::lock_guard lock(m_mutex);
+        auto it = windows.find(std::string(label));
+        return it == windows.end() ? nullptr : it->second;
+    }
+    shell::Opener& opener() override { return *this; }
+    shell::Badge& badge() override { return *this; }
+    shell::Notifier& notifier() override { return *this; }
+    shell::FileViewer& file_viewer() override { return *this; }
+
+    void open_url(const std::string& url) override { std::lock_guard lock(m_mutex); opened.push_back(url); }
+    void set_count(std::optional<std::int64_t> count) override {
+        std::lock_guard lock(m_mutex);
+        badge_updates.push_back(count);
+    }
+    void post(const std::string& title, const std::string& body) override {
+        std::lock_guard lock(m_mutex);
+        notifications.push_back({title, body});
+    }
+    void show_file(const std::string& path) override { std::lock_guard lock(m_mutex); shown_files.push_back(path); }
+
+    std::shared_ptr<FakeWindow> add_window(const std::string& label) {
+        auto made = std::make_shared<FakeWindow>(label);
+        std::lock_guard lock(m_mutex);
+        windows[label] = made;
+        return made;
+    }
+
+    std::map<std::string, std::shared_ptr<FakeWindow>> windows;
+    std::vector<std::string> opened;
+    std::vector<std::optional<std::int64_t>> badge_updates;
+    std::vector<std::pair<std::string, std::string>> notifications;
+    std::vector<std::string> shown_files;
+
+private:
+    std::mutex m_mutex;
+};
+
+}  // namespace tovaru::testing
