@@ -1,0 +1,29 @@
+#include "app/access_authority.h"
+
+#include "app/home_origin.h"
+#include "shell/names.h"
+
+namespace tovaru {
+namespace {
+
+// The remote grant is the home origin followed by "/*": any path, but only
+// exactly its scheme, host and effective port. The caller is the origin of
+// the document that really made the call (the engine reports it, frames
+// included), so a frame of another origin inside a home page is refused.
+bool matches_home_pattern(const Url& caller) {
+    const Url& home = home_origin();
+    return caller.scheme() == "https" && caller.host() == home.host() &&
+           caller.effective_port() == home.effective_port();
+}
+
+}  // namespace
+
+bool AccessAuthority::allows(std::string_view command, std::string_view window_label,
+                             const shell::CallerOrigin& caller) const {
+    if (command != "notices") return false;
+    if (window_label != shell::kMainLabel) return false;
+    if (std::holds_alternative<shell::LocalCaller>(caller)) return true;
+    return matches_home_pattern(std::get<shell::RemoteCaller>(caller).origin);
+}
+
+}  // namespace tovaru
