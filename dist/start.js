@@ -1,1 +1,76 @@
-// placeholder
+// Start page: wait for the Tovaru service, say so when the computer is
+// offline, and hand the window over to the service's application page.
+(function () {
+  "use strict";
+
+  var TEXTS = {
+    ja: {
+      wait: "Tovaru に接続しています…",
+      off: "インターネットにつながっていないため、Tovaru を開けません。つながると自動で開きます。",
+      btn: "もう一度つなぐ",
+      busy: "接続しています…",
+    },
+    en: {
+      wait: "Connecting to Tovaru…",
+      off: "Tovaru can't be opened because you're offline. It will open automatically once you're connected.",
+      btn: "Try again",
+      busy: "Connecting…",
+    },
+  };
+
+  // The build writes the home origin in place of the placeholder. The bridge
+  // script that the shell injects sets TOVARU_HOME to the same origin; the
+  // built-in value serves when the page runs without it.
+  var BUILT_IN_HOME = "__ORIGIN__";
+  var RETRY_DELAY_MS = 10000;
+
+  var language = navigator.language;
+  var lang = !language || language.indexOf("ja") === 0 ? "ja" : "en";
+  var text = TEXTS[lang];
+  document.documentElement.lang = lang;
+
+  var msg = document.getElementById("msg");
+  var retry = document.getElementById("retry");
+  msg.textContent = text.wait;
+  retry.textContent = text.btn;
+
+  var home = window.TOVARU_HOME;
+  var HOME = typeof home === "string" && home !== "" ? home : BUILT_IN_HOME;
+  var timer = 0;
+
+  function cancelRetry() {
+    if (timer) clearTimeout(timer);
+    timer = 0;
+  }
+
+  function showOffline() {
+    msg.textContent = text.off;
+    retry.hidden = false;
+    retry.disabled = false;
+    retry.textContent = text.btn;
+    // An "online" event can start an attempt while another is running; when
+    // both fail, only the later retry stays scheduled.
+    cancelRetry();
+    timer = setTimeout(tryOpen, RETRY_DELAY_MS);
+  }
+
+  function tryOpen() {
+    cancelRetry();
+    retry.disabled = true;
+    retry.textContent = text.busy;
+    // "no-cors" gives an opaque response whose status cannot be read: any
+    // answer at all means the service is reachable. "no-store" keeps a
+    // cached answer from hiding that the computer is offline.
+    fetch(HOME + "/favicon.ico", { mode: "no-cors", cache: "no-store" }).then(
+      function () {
+        // Replace, so that going back never returns to this page.
+        location.replace(HOME + "/app");
+      },
+      showOffline
+    );
+  }
+
+  retry.addEventListener("click", tryOpen);
+  window.addEventListener("online", tryOpen);
+  tryOpen();
+})();
