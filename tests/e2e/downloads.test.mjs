@@ -1,0 +1,80 @@
+// Downloads land in ~/Downloads under a cleaned, non-colliding name, with
+// the bytes the service sent, and the finished file is shown in the file
+// manager.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+
+import { bus_mark, ensure_app_page, service, start_app, wait_app_page, wait_bus_event, wait_for } from './harness/lib.mjs';
+import { data_url_text, file_bytes } from './fake-service/files.mjs';
+
+let app;
+
+before(async () => {
+    await service.reset();
+    app = await start_app({ name: 'downloads' });
+    await wait_app_page();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+const listing = () => new Set(fs.readdirSync(app.downloads_dir()));
+
+// Clicks a download link and waits until one new file holding `expected`
+// is complete in ~/Downloads; returns its name.
+async function download(link, expected) {
+    await ensure_app_page();
+    const before_names = listing();
+    await app.click(link);
+    return wait_for(() => {
+        for (const name of listing()) {
+            if (before_names.has(name)) continue;
+            const bytes = fs.readFileSync(path.join(app.downloads_dir(), name));
+            if (bytes.equals(expected)) return name;
+        }
+        return null;
+    }, { timeout: 20000, what: `the download of ${link} to complete` });
+}
+
+test('the same file twice: "report.pdf", then "report (2).pdf", both with the right bytes', async () => {
+    const since = bus_mark();
+    const expected = file_bytes('report.pdf');
+    assert.equal(await download('dl-report', expected), 'report.pdf');
+    const first_path = path.join(app.downloads_dir(), 'report.pdf');
+    const shown = await wait_bus_event({ kind: 'ShowItems' }, { since });
+    assert.deepEqual(shown.uris, [pathToFileURL(first_path).href]);
+
+    assert.equal(await download('dl-report', expected), 'report (2).pdf');
+    assert.deepEqual(fs.readFileSync(first_path), expected, 'the first file is untouched');
+});
+
+test('a name with unsafe characters is cleaned', async () => {
+    assert.equal(await download('dl-unsafe', file_bytes('unsafe')), 'a_b_.txt');
+});
+
+test('a download without a Content-Disposition name is named after its URL', async () => {
+    assert.equal(await download('dl-noname', file_bytes('raw/data.bin')), 'data.bin');
+});
+
+test('a download from a URL ending in "/" still lands, under a usable name', async (t) => {
+    const name = await download('dl-slash', file_bytes('folder/'));
+    t.diagnostic(`saved as "${name}"`);
+    assert.ok(name.length > 0 && !name.includes('/'));
+});
+
+test('a data URL link is saved too', async (t) => {
+    const name = await download('dl-data', Buffer.from(data_url_text));
+    t.diagnostic(`saved as "${name}"`);
+    assert.ok(name.length > 0);
+});
+
+test('nothing is written outside ~/Downloads', async () => {
+    const home_entries = fs.readdirSync(app.dirs.home).filter((n) => n !== 'Downloads' && !n.startsWith('.'));
+    assert.deepEqual(home_entries, []);
+    assert.ok(!fs.existsSync(path.join(app.dirs.root, 'tovaru-download')));
+});

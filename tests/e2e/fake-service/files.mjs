@@ -1,0 +1,26 @@
+// The downloadable files of the fake service. The bytes are made from a fixed
+// seed so that a test can compute what a saved file must contain.
+
+export function file_bytes(name, size = 70000) {
+    const bytes = Buffer.alloc(size);
+    let x = 0x9e3779b9;
+    for (const ch of name) x = (x ^ ch.charCodeAt(0)) * 16777619 >>> 0;
+    for (let i = 0; i < size; i++) {
+        x ^= x << 13; x >>>= 0;
+        x ^= x >>> 17;
+        x ^= x << 5; x >>>= 0;
+        bytes[i] = x & 0xff;
+    }
+    return bytes;
+}
+
+// Path under /api/files/ → how it is served. Downloads live below "/api/" because
+// the app keeps only the service's application paths in its window.
+export const downloads = {
+    'report.pdf': { type: 'application/pdf', disposition: 'attachment; filename="report.pdf"' },
+    'raw/data.bin': { type: 'application/octet-stream', disposition: null },
+    'folder/': { type: 'application/octet-stream', disposition: null },
+    'unsafe': { type: 'text/plain', disposition: 'attachment; filename="a:b?.txt"' },
+};
+
+export const data_url_text = 'tovaru data url download\n';

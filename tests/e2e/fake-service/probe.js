@@ -1,0 +1,128 @@
+// Runs in every page of the fake service. It tells the service what the page
+// saw (its address, the globals the desktop app gives pages, whether the
+// app's internal invoke object is reachable) and, in top-level pages of the
+// service, carries out the actions that a test queued through the control API.
+(function () {
+  'use strict';
+  var page = document.documentElement.getAttribute('data-page') || 'unknown';
+  var top_level = window === window.top;
+  var page_id = Math.random().toString(36).slice(2);
+
+  function report(event, data) {
+    var body = JSON.stringify({
+      page: page, page_id: page_id, event: event, top: top_level,
+      href: location.href, data: data || {}
+    });
+    try {
+      fetch('/__e2e/report', { method: 'POST', body: body, keepalive: true,
+                               headers: { 'Content-Type': 'application/json' } });
+    } catch (e) { /* nothing to report to */ }
+  }
+  window.__e2e_report = report;
+
+  var seen = {
+    home: typeof window.TOVARU_HOME === 'undefined' ? null : window.TOVARU_HOME,
+    desktop: typeof window.TOVARU_DESKTOP === 'undefined' ? null : window.TOVARU_DESKTOP,
+    internals: typeof window.__TOVARU_INTERNALS__ !== 'undefined',
+    lang: document.documentElement.lang,
+    referrer: document.referrer
+  };
+  if (page === 'finish') {
+    var params = new URLSearchParams(location.hash.slice(1));
+    seen.c = params.get('c');
+    seen.v = params.get('v');
+  }
+  report('load', seen);
+
+  function element_rect(id) {
+    var el = document.getElementById(id);
+    if (!el) return null;
+    var r = el.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  }
+
+  function invoke(action) {
+    var internals = window.__TOVARU_INTERNALS__;
+    report('invoke-start', { command: action.command, args: action.args, t0: Date.now(),
+                            internals: !!internals });
+    if (!internals || typeof internals.invoke !== 'function') {
+      report('invoke-result', { ok: false, error: 'no invoke function' });
+      return;
+    }
+    Promise.resolve()
+      .then(function () { return internals.invoke(action.command, action.args); })
+      .then(function (result) { report('invoke-result', { ok: true, result: result }); },
+            function (error) { report('invoke-result', { ok: false, error: String(error) }); });
+  }
+
+  function add_frame(which) {
+    var frame = document.createElement('iframe');
+    frame.src = window.__e2e_frames[which];
+    frame.id = 'frame-' + which;
+    document.getElementById('frames').appendChild(frame);
+  }
+
+  function run(action) {
+    switch (action.type) {
+      case 'rect': report('rect', { id: action.id, rect: element_rect(action.id) }); break;
+      case 'click': document.getElementById(action.id).click(); break;
+      case 'hash': location.hash = action.value; break;
+      case 'navigate': location.href = action.href; break;
+      case 'reload': location.reload(); break;
+      case 'invoke': invoke(action); break;
+      case 'add-frame': add_frame(action.which); break;
+      case 'frame': {
+        var frame = document.getElementById('frame-' + action.which);
+        if (frame) frame.contentWindow.postMessage(action.message, '*');
+        break;
+      }
+      default: report('unknown-action', { action: action });
+    }
+  }
+
+  // Every top-level page of the service takes actions, so that a test can
+  // bring the window back to "/app" from wherever it is.
+  if (top_level && location.hostname === 'tovaru.test') {
+    var poll = function () {
+      fetch('/__e2e/next-action', { cache: 'no-store' })
+        .then(function (r) { return r.json(); })
+        .then(function (action) {
+          if (action) {
+            try { run(action); } catch (e) { report('action-error', { error: String(e) }); }
+          }
+        })
+        .catch(function () {})
+        .then(function () { setTimeout(poll, 150); });
+    };
+    poll();
+  }
+
+  // The embedded Figma view has no invoke object (frames get no bridge), so it
+  // tries the command channel directly, as a hostile frame would.
+  if (page === 'figma') {
+    var try_notices = function (count) {
+      var attempt = { internals: typeof window.__TOVARU_INTERNALS__ !== 'undefined' };
+      fetch('tovaru-ipc://localhost/notices', {
+        method: 'POST', headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ count: count, fresh: true, ja: false })
+      }).then(function (r) {
+        attempt.status = r.status;
+        attempt.refused = !r.ok;
+        report('notices-attempt', attempt);
+      }, function (e) {
+        attempt.error = String(e);
+        attempt.refused = true;
+        report('notices-attempt', attempt);
+      });
+      if (attempt.internals) {
+        try {
+          window.__TOVARU_INTERNALS__.invoke('notices', { count: count, fresh: true, ja: false });
+        } catch (e) { /* refused */ }
+      }
+    };
+    window.addEventListener('message', function (e) {
+      if (e.data && e.data.notices !== undefined) try_notices(e.data.notices);
+    });
+    try_notices(4242);
+  }
+})();

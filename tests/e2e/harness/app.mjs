@@ -1,0 +1,173 @@
+// Starts and stops the real tovaru-desktop inside the private desktop, each
+// instance with its own home and XDG folders, and with a default browser
+// that only writes down the URLs it is handed.
+
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+    click_at, close_window, focused_window, screenshot, window_geometry, window_title, windows_of,
+} from './desktop.mjs';
+import { service } from './service.mjs';
+import { sleep, wait_for } from './wait.mjs';
+
+const work = process.env.TOVARU_E2E_WORK ?? '/tmp';
+const binary = process.env.TOVARU_E2E_BIN ?? 'tovaru-desktop';
+let instance_count = 0;
+
+// A private home: HOME with a Downloads folder, the XDG folders, and the
+// recording browser registered as the default for http, https and mailto.
+export function make_home(name) {
+    instance_count += 1;
+    const root = fs.mkdtempSync(path.join(work, `${name ?? 'app'}-${instance_count}-`));
+    const dirs = {
+        root,
+        home: path.join(root, 'home'),
+        config: path.join(root, 'config'),
+        data: path.join(root, 'data'),
+        cache: path.join(root, 'cache'),
+        state: path.join(root, 'state'),
+        runtime: path.join(root, 'runtime'),
+        browser_log: path.join(root, 'browser.log'),
+    };
+    for (const dir of [dirs.home, dirs.config, dirs.data, dirs.cache, dirs.state]) {
+        fs.mkdirSync(dir, { recursive: true });
+    }
+    fs.mkdirSync(dirs.runtime, { mode: 0o700 });
+    fs.mkdirSync(path.join(dirs.home, 'Downloads'));
+
+    const recorder = path.join(root, 'browser.sh');
+    fs.writeFileSync(recorder,
+        `#!/bin/sh\nprintf '%s\\t%s\\n' "$(date +%s%3N)" "$1" >> '${dirs.browser_log}'\n`, { mode: 0o755 });
+    fs.mkdirSync(path.join(dirs.data, 'applications'));
+    const schemes = ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}`);
+    fs.writeFileSync(path.join(dirs.data, 'applications', 'e2e-browser.desktop'),
+        '[Desktop Entry]\nType=Application\nName=E2E Browser\nNoDisplay=true\n' +
+        `Exec=${recorder} %u\nMimeType=${schemes.join(';')};\n`);
+    fs.writeFileSync(path.join(dirs.config, 'mimeapps.list'),
+        '[Default Applications]\n' + schemes.map((s) => `${s}=e2e-browser.desktop\n`).join(''));
+    return dirs;
+}
+
+export function app_environment(dirs, extra = {}) {
+    return {
+        PATH: process.env.PATH,
+        DISPLAY: process.env.DISPLAY,
+        XAUTHORITY: process.env.XAUTHORITY,
+        DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS,
+        HOME: dirs.home,
+        XDG_CONFIG_HOME: dirs.config,
+        XDG_DATA_HOME: dirs.data,
+        XDG_CACHE_HOME: dirs.cache,
+        XDG_STATE_HOME: dirs.state,
+        XDG_RUNTIME_DIR: dirs.runtime,
+        GDK_BACKEND: 'x11',
+        LANG: 'C.UTF-8',
+        NO_AT_BRIDGE: '1',
+        ...extra,
+    };
+}
+
+export class App {
+    constructor(dirs, env) {
+        this.dirs = dirs;
+        this.env = env;
+        this.stderr = '';
+        this.started_at = Date.now();
+        this.process = spawn(binary, [], { env, cwd: dirs.root, stdio: ['ignore', 'ignore', 'pipe'] });
+        this.process.stderr.on('data', (chunk) => { this.stderr += chunk; });
+        this.exited = new Promise((resolve) => {
+            this.process.on('exit', (code, signal) => resolve({ code, signal }));
+            this.process.on('error', (error) => resolve({ code: null, signal: null, error }));
+        });
+        this.exit_status = null;
+        this.exited.then((status) => { this.exit_status = status; });
+        this.window = 0;
+    }
+
+    get pid() {
+        return this.process.pid;
+    }
+
+    async wait_window({ timeout = 20000 } = {}) {
+        this.window = await wait_for(async () => {
+            if (this.exit_status) throw new Error(`app exited: ${JSON.stringify(this.exit_status)} ${this.stderr}`);
+            return (await windows_of(this.pid))[0];
+        }, { timeout, what: 'the app window' });
+        return this.window;
+    }
+
+    geometry() { return window_geometry(this.window); }
+    title() { return window_title(this.window); }
+    async is_focused() { return (await focused_window()) === this.window; }
+    screenshot(name) { return screenshot(name, this.window || 'root'); }
+
+    // URLs handed to the default browser: [{ t, url }].
+    browser_log() {
+        if (!fs.existsSync(this.dirs.browser_log)) return [];
+        return fs.readFileSync(this.dirs.browser_log, 'utf8').split('\n').filter(Boolean)
+            .map((line) => { const [t, url] = line.split('\t'); return { t: Number(t), url }; });
+    }
+
+    wait_browser_url(predicate, { after = 0, timeout = 15000 } = {}) {
+        return wait_for(() => this.browser_log().slice(after).find((entry) => predicate(entry.url)),
+            { timeout, what: 'a URL handed to the default browser' });
+    }
+
+    downloads_dir() { return path.join(this.dirs.home, 'Downloads'); }
+
+    // Clicks an element of the "/app" page with the real pointer: the page
+    // reports where the element is, then the pointer goes there.
+    async click(id) {
+        const since = await service.mark();
+        await service.action({ type: 'rect', id });
+        const report = await service.wait_report({ event: 'rect', data: (d) => d.id === id }, { since });
+        const { x, y, width, height } = report.data.rect;
+        await click_at(this.window, x + width / 2, y + height / 2);
+    }
+
+    // Closes the window as its close button would, and waits for the exit.
+    async close({ timeout = 15000 } = {}) {
+        if (this.exit_status) return this.exit_status;
+        await close_window(this.window);
+        return Promise.race([this.exited, sleep(timeout).then(() => {
+            throw new Error('the app did not exit after its window was closed');
+        })]);
+    }
+
+    // Ends the app whatever state it is in: close, then SIGTERM, then SIGKILL.
+    async stop() {
+        if (this.exit_status) return this.exit_status;
+        if (this.window) {
+            try {
+                return await this.close({ timeout: 5000 });
+            } catch { /* fall through to signals */ }
+        }
+        for (const signal of ['SIGTERM', 'SIGKILL']) {
+            this.process.kill(signal);
+            const done = await Promise.race([this.exited, sleep(3000).then(() => null)]);
+            if (done) return done;
+        }
+        return this.exited;
+    }
+
+    // Launches the app again with the same home, as a user starting it a
+    // second time would; resolves with that process's exit status.
+    launch_again() {
+        const second = spawn(binary, ['--ignored', 'argument'], { env: this.env, stdio: 'ignore', cwd: this.dirs.root });
+        return new Promise((resolve) => {
+            const timer = setTimeout(() => second.kill('SIGKILL'), 15000);
+            second.on('exit', (code, signal) => { clearTimeout(timer); resolve({ code, signal }); });
+        });
+    }
+}
+
+// Starts the app with a fresh private home (or the given one) and waits for
+// its window. Options: dirs, env (extra variables), wait_window (default true).
+export async function start_app({ name, dirs, env = {}, wait_window = true } = {}) {
+    const home = dirs ?? make_home(name);
+    const app = new App(home, app_environment(home, env));
+    if (wait_window) await app.wait_window();
+    return app;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds what the end-to-end tests run: the app with the test home origin
+# https://tovaru.test in its own build directory, and the two small desktop
+# helpers of the harness.
+# Usage: build.sh   (TOVARU_E2E_BUILD chooses the build directory)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+build=${TOVARU_E2E_BUILD:-$root/build-e2e}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DTOVARU_HOME_ORIGIN=https://tovaru.test \
+        -DTOVARU_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target tovaru-desktop -j2
+
+tools=$build/e2e-tools
+mkdir -p "$tools"
+compile() {
+    local out=$1 src=$2
+    shift 2
+    if [ ! -x "$tools/$out" ] || [ "$src" -nt "$tools/$out" ]; then
+        c++ -std=c++20 -O1 -Wall -Wextra -o "$tools/$out" "$src" "$@"
+    fi
+}
+# shellcheck disable=SC2046
+compile desktop_bus_recorder "$here/desktop_bus_recorder.cpp" $(pkg-config --cflags --libs gio-2.0)
+compile x_window_tool "$here/x_window_tool.cpp" -lX11

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# First process of the private namespace: loopback network with the fake
+# hosts, the test CA trusted system-wide, a display, then a private session
+# bus (session.sh) in which the command runs.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$TOVARU_E2E_WORK
+
+ip link set lo up
+# GLib's resolver asks getaddrinfo with AI_ADDRCONFIG, which finds nothing for
+# a host that has only loopback addresses; one documentation-range address on
+# lo (reachable nowhere) is enough.
+ip addr add 192.0.2.1/32 dev lo
+
+cat > "$work/hosts" <<HOSTS
+127.0.0.1 localhost
+127.0.0.1 tovaru.test
+127.0.0.1 embed.figma.com
+127.0.0.1 www.figma.com
+127.0.0.1 other.test
+::1 localhost
+HOSTS
+mount --bind "$work/hosts" /etc/hosts
+
+"$here/make_certs.sh" "$work/pki"
+system_bundle=/etc/ssl/certs/ca-certificates.crt
+cat "$system_bundle" "$work/pki/ca.pem" > "$work/ca-bundle.crt"
+mount --bind "$work/ca-bundle.crt" "$system_bundle"
+export NODE_EXTRA_CA_CERTS=$work/pki/ca.pem
+
+if [ "${TOVARU_E2E_DISPLAY:-}" != host ]; then
+    # Abstract socket only: display numbers inside this network namespace are
+    # our own, and nothing is left in /tmp.
+    export DISPLAY=:${TOVARU_E2E_DISPLAY_NUMBER:-77}
+    Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp -nolisten unix -nolock \
+        >"$work/xvfb.log" 2>&1 &
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+fi
+
+exec dbus-run-session -- bash "$here/session.sh" "$@"

@@ -1,0 +1,32 @@
+// What end-to-end tests import: the app, the fake service, the desktop.
+
+export { App, make_home, start_app } from './app.mjs';
+export {
+    badge_updates, blur_all, bus_events, bus_mark, click_at, focus_window, focused_window,
+    screenshot, wait_bus_event, window_geometry, windows_of, xdotool,
+} from './desktop.mjs';
+export { service } from './service.mjs';
+export { sleep, wait_for } from './wait.mjs';
+
+import crypto from 'node:crypto';
+
+// base64url(SHA-256(text)) without padding: the S256 challenge of a verifier.
+export function s256(text) {
+    return crypto.createHash('sha256').update(text, 'ascii').digest('base64url');
+}
+
+// The app page has loaded in the window (a top-level report from "/app").
+export function wait_app_page(options = {}) {
+    return service.wait_report({ page: 'app', event: 'load', top: true }, options);
+}
+
+// Brings the window back to "/app" unless the service's "/app" is the page
+// it shows now.
+export async function ensure_app_page() {
+    const loads = await service.reports({ event: 'load', top: true });
+    const current = loads[loads.length - 1];
+    if (current?.page === 'app') return current;
+    const since = await service.mark();
+    await service.action({ type: 'navigate', href: 'https://tovaru.test/app' });
+    return wait_app_page({ since });
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a command inside a fresh network, mount and process namespace set up as
+# the app's private world (see inside.sh), bounded in time. Every process
+# started in there ends with it: the namespace's first process is killed when
+# this script's unshare ends, and the kernel then kills the rest.
+# Usage: namespace.sh <command> [args...]
+#   TOVARU_E2E_TIMEOUT  seconds before everything is stopped (default 600)
+#   TOVARU_E2E_BUILD    build directory of build.sh (default build-e2e)
+#   TOVARU_E2E_DISPLAY  "host" to show the app on the current $DISPLAY instead of Xvfb
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+export TOVARU_E2E_ROOT=$root
+export TOVARU_E2E_BUILD=${TOVARU_E2E_BUILD:-$root/build-e2e}
+timeout_s=${TOVARU_E2E_TIMEOUT:-600}
+
+flags=(--net --mount --pid --fork --mount-proc --kill-child)
+if [ "$(id -u)" != 0 ]; then
+    # Without root, a user namespace gives the rights the set-up needs.
+    flags=(--user --map-root-user "${flags[@]}")
+fi
+
+work=$(mktemp -d /tmp/tovaru-e2e.XXXXXX)
+chmod 755 "$work"
+export TOVARU_E2E_WORK=$work
+if [ "${TOVARU_E2E_DISPLAY:-}" = host ]; then
+    export XAUTHORITY=${XAUTHORITY:-$HOME/.Xauthority}
+fi
+
+status=0
+timeout --kill-after=10 "$timeout_s" unshare "${flags[@]}" bash "$here/inside.sh" "$@" || status=$?
+rm -rf "$work"
+if [ "$status" = 124 ]; then
+    echo "e2e: stopped after ${timeout_s}s (TOVARU_E2E_TIMEOUT)" >&2
+fi
+exit "$status"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Inside the private session bus: the desktop stand-in and the fake service
+# start, then the command runs; its exit status is ours.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$TOVARU_E2E_WORK
+tools=$TOVARU_E2E_BUILD/e2e-tools
+
+export TOVARU_E2E_BUS_LOG=$work/bus-events.jsonl
+export TOVARU_E2E_CONTROL=http://127.0.0.1:8099
+export TOVARU_E2E_BIN=${TOVARU_E2E_BIN:-$TOVARU_E2E_BUILD/tovaru-desktop}
+export TOVARU_E2E_TOOLS=$tools
+: > "$TOVARU_E2E_BUS_LOG"
+
+"$tools/desktop_bus_recorder" "$TOVARU_E2E_BUS_LOG" 2>"$work/bus-recorder.log" &
+node "$here/../fake-service/server.mjs" --pki "$work/pki" >"$work/service.log" 2>&1 &
+
+for _ in $(seq 100); do
+    if curl -fs "$TOVARU_E2E_CONTROL/status" >/dev/null 2>&1 &&
+        [ "$(grep -c '"ready"' "$TOVARU_E2E_BUS_LOG")" -ge 2 ]; then
+        break
+    fi
+    sleep 0.1
+done
+curl -fs "$TOVARU_E2E_CONTROL/status" >/dev/null || {
+    echo "e2e: the fake service did not start" >&2; cat "$work/service.log" >&2; exit 1; }
+
+cd "$TOVARU_E2E_ROOT"
+"$@"

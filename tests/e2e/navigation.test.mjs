@@ -1,0 +1,130 @@
+// What stays in the window and what goes to the default browser, watched
+// from the outside: page reports of the fake service and the URLs that the
+// recording browser was handed.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { badge_updates, service, sleep, start_app, wait_app_page, windows_of } from './harness/lib.mjs';
+
+let app;
+
+before(async () => {
+    await service.reset();
+    app = await start_app({ name: 'navigation' });
+    await wait_app_page();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+// Nothing new was loaded as a top-level page since the mark.
+async function assert_window_stayed(since) {
+    const loads = await service.reports({ event: 'load', top: true }, since);
+    assert.deepEqual(loads.map((r) => r.href), [], 'the window stayed on its page');
+}
+
+test('the start page reaches "/app", which sees the desktop globals', async () => {
+    const [page] = await service.reports({ page: 'app', event: 'load', top: true });
+    assert.equal(page.href, 'https://tovaru.test/app');
+    assert.equal(page.data.home, 'https://tovaru.test');
+    assert.equal(page.data.desktop, '1.0.0');
+    assert.equal(page.data.internals, true);
+});
+
+test('a same-origin frame loads, without the bridge', async () => {
+    const frame = await service.wait_report({ page: 'same-frame', event: 'load' });
+    assert.equal(frame.top, false);
+    assert.deepEqual([frame.data.home, frame.data.desktop, frame.data.internals], [null, null, false]);
+});
+
+test('an outside link opens in the default browser and the window stays', async () => {
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await app.click('link-outside');
+    const entry = await app.wait_browser_url((url) => url === 'https://other.test/outside', { after: logged });
+    assert.ok(entry);
+    await sleep(1000);
+    await assert_window_stayed(since);
+    assert.equal((await service.requests({ host: 'other.test', path: '/outside' }, since)).length, 0);
+});
+
+test('a mailto link goes to the mail application', async () => {
+    const logged = app.browser_log().length;
+    await app.click('link-mailto');
+    await app.wait_browser_url((url) => url === 'mailto:help@tovaru.test', { after: logged });
+});
+
+for (const [id, path] of [['link-home', '/'], ['link-en', '/en']]) {
+    test(`the landing page "${path}" comes back to "/app"`, async () => {
+        const since = await service.mark();
+        const logged = app.browser_log().length;
+        await app.click(id);
+        const page = await wait_app_page({ since });
+        assert.equal(page.href, 'https://tovaru.test/app');
+        assert.equal((await service.requests({ path }, since)).length, 0, 'the landing page was never requested');
+        assert.equal((await service.reports({ page: 'landing' }, since)).length, 0);
+        assert.equal(app.browser_log().length, logged, 'nothing opened outside');
+    });
+}
+
+test('a target=_blank link to an outside site opens outside, in no new window', async () => {
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await app.click('link-blank');
+    await app.wait_browser_url((url) => url === 'https://other.test/blank', { after: logged });
+    await sleep(1000);
+    await assert_window_stayed(since);
+    assert.equal((await windows_of(app.pid)).length, 1);
+});
+
+test('the embedded Figma view loads but cannot call "notices"', async () => {
+    const figma = await service.wait_report({ page: 'figma', event: 'load' });
+    assert.equal(figma.top, false);
+    assert.equal(figma.href.startsWith('https://embed.figma.com/embed?'), true);
+    assert.equal(figma.data.internals, false, 'frames get no invoke object');
+    const attempt = await service.wait_report({ page: 'figma', event: 'notices-attempt' });
+    assert.equal(attempt.data.refused, true, JSON.stringify(attempt.data));
+    assert.equal(badge_updates().some((u) => u.count === 4242), false, 'the badge never showed the frame\'s count');
+});
+
+test('a frame of another site is opened outside and does not load', async () => {
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await service.action({ type: 'add-frame', which: 'other' });
+    await app.wait_browser_url((url) => url === 'https://other.test/frame', { after: logged });
+    await sleep(1000);
+    assert.equal((await service.reports({ page: 'other' }, since)).length, 0);
+    await assert_window_stayed(since);
+});
+
+// Navigations the page makes by itself (location.href): each one opens
+// outside, exactly as written, and the window keeps "/app".
+const opened_outside = [
+    ['a path differing only in case', 'https://tovaru.test/App'],
+    ['a page below a landing path', 'https://tovaru.test/en/index.html'],
+    ['"/api" without its slash', 'https://tovaru.test/api'],
+    ['the home host over plain http', 'http://tovaru.test/app'],
+    ['the home host on another port', 'https://tovaru.test:8443/app'],
+    ['the Figma web host outside "/embed"', 'https://www.figma.com/file/abc'],
+];
+
+for (const [name, href] of opened_outside) {
+    test(`opens outside: ${name}`, async () => {
+        const since = await service.mark();
+        const logged = app.browser_log().length;
+        await service.action({ type: 'navigate', href });
+        await app.wait_browser_url((url) => url === href, { after: logged });
+        await sleep(300);
+        await assert_window_stayed(since);
+    });
+}
+
+test('the home origin with an explicit :443 and a hash route stays in the window', async () => {
+    const since = await service.mark();
+    await service.action({ type: 'navigate', href: 'https://tovaru.test:443/app?x=1#/o/acme/notices' });
+    const page = await wait_app_page({ since });
+    assert.equal(page.href, 'https://tovaru.test/app?x=1#/o/acme/notices');
+    assert.equal(page.data.desktop, '1.0.0');
+});

@@ -1,0 +1,149 @@
+// Unread notices from end to end: the service's count, polled by the page,
+// becomes the launcher badge and, when it grows while the window is not
+// focused, one desktop notification, all watched on the private session bus.
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { after, before, test } from 'node:test';
+import { promisify } from 'node:util';
+
+import {
+    blur_all, bus_events, bus_mark, focus_window, service, sleep, start_app, wait_app_page, wait_bus_event,
+    wait_for,
+} from './harness/lib.mjs';
+
+const APP_URI = 'application://io.quendo.tovaru.desktop';
+let app;
+
+before(async () => {
+    await service.reset();
+    app = await start_app({ name: 'notices' });
+    await wait_app_page();
+    await blur_all();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+function wait_badge(predicate, since) {
+    return wait_bus_event({ kind: 'launcher', member: 'Update', properties: predicate }, { since });
+}
+
+const notifications = (since) => bus_events({ kind: 'notify' }, since);
+
+// Sets the service's count for acme, then changes the page's hash route so
+// the page polls 1.5 s later, as it does on each route change.
+async function poll_count(count, route) {
+    await service.set_notices('acme', { unread: count });
+    await service.action({ type: 'hash', value: route });
+}
+
+test('a count that rises while the window is unfocused: badge, then one notification', async () => {
+    let since = bus_mark();
+    await poll_count(3, '#/o/acme');
+    const first = await wait_badge((p) => p.count === 3, since);
+    assert.equal(first.app_uri, APP_URI);
+    assert.equal(first.properties['count-visible'], true);
+    await sleep(800);
+    assert.deepEqual(notifications(since), [], 'the first count of a page is not news');
+
+    since = bus_mark();
+    await poll_count(5, '#/o/acme/inbox');
+    await wait_badge((p) => p.count === 5 && p['count-visible'] === true, since);
+    const note = await wait_bus_event({ kind: 'notify' }, { since });
+    assert.equal(note.summary, 'Tovaru');
+    assert.equal(note.body, '新しいお知らせがあります(未読 5 件)');
+    await sleep(1000);
+    assert.equal(notifications(since).length, 1);
+});
+
+test('a count that rises while the window is focused: only the badge', async () => {
+    await focus_window(app.window);
+    try {
+        const since = bus_mark();
+        await poll_count(8, '#/o/acme/focused');
+        await wait_badge((p) => p.count === 8, since);
+        await sleep(1000);
+        assert.deepEqual(notifications(since), []);
+    } finally {
+        await blur_all();
+    }
+});
+
+test('a count of 0 hides the badge', async () => {
+    const since = bus_mark();
+    await poll_count(0, '#/o/acme/zero');
+    const update = await wait_badge((p) => p['count-visible'] === false, since);
+    assert.equal(update.app_uri, APP_URI);
+});
+
+test('an English page gets the English notification text', async () => {
+    await service.configure({ lang: 'en' });
+    await service.set_notices('acme', { unread: 2 });
+    let since = bus_mark();
+    const mark = await service.mark();
+    await service.action({ type: 'reload' });
+    const page = await wait_app_page({ since: mark });
+    assert.equal(page.data.lang, 'en');
+    // After a load the page polls once after 4 s; that first count is no news.
+    await wait_badge((p) => p.count === 2, since);
+    since = bus_mark();
+    await poll_count(6, '#/o/acme/english');
+    const note = await wait_bus_event({ kind: 'notify' }, { since });
+    assert.equal(note.summary, 'Tovaru');
+    assert.equal(note.body, 'You have new notifications (6 unread)');
+});
+
+test('the embedded Figma view cannot change the badge', async () => {
+    const since = bus_mark();
+    const mark = await service.mark();
+    await service.action({ type: 'frame', which: 'figma', message: { notices: 4321 } });
+    const attempt = await service.wait_report({ page: 'figma', event: 'notices-attempt' }, { since: mark });
+    assert.equal(attempt.data.refused, true, JSON.stringify(attempt.data));
+    await sleep(1500);
+    assert.deepEqual(bus_events({ kind: 'launcher' }, since).filter((e) => e.properties.count === 4321), []);
+    assert.deepEqual(notifications(since), []);
+});
+
+test('a page call reaches the badge quickly (time from call to signal)', async (t) => {
+    const since = bus_mark();
+    const mark = await service.mark();
+    await service.action({ type: 'invoke', command: 'notices', args: { count: 11, fresh: false, ja: false } });
+    const start = await service.wait_report({ event: 'invoke-start' }, { since: mark });
+    const badge = await wait_badge((p) => p.count === 11, since);
+    const result = await service.wait_report({ event: 'invoke-result' }, { since: mark });
+    assert.deepEqual(result.data, { ok: true, result: null });
+    const latency = badge.t - start.data.t0;
+    t.diagnostic(`page call → badge signal: ${latency} ms`);
+    assert.ok(latency >= 0 && latency < 5000, `latency ${latency} ms`);
+});
+
+test('a call with a fractional count is rejected and leaves the badge alone', async () => {
+    const since = bus_mark();
+    const mark = await service.mark();
+    await service.action({ type: 'invoke', command: 'notices', args: { count: 2.5, fresh: true, ja: false } });
+    const result = await service.wait_report({ event: 'invoke-result' }, { since: mark });
+    assert.equal(result.data.ok, false);
+    await sleep(500);
+    // (The page's own minute poll may repeat the service's count meanwhile.)
+    const touched = bus_events({ kind: 'launcher' }, since).filter((e) => [2, 2.5, 3].includes(e.properties.count));
+    assert.deepEqual(touched, []);
+    assert.deepEqual(notifications(since), []);
+});
+
+test('clicking a notification brings the window to the front', async (t) => {
+    await blur_all();
+    const since = bus_mark();
+    await service.action({ type: 'invoke', command: 'notices', args: { count: 12, fresh: true, ja: true } });
+    const note = await wait_bus_event({ kind: 'notify' }, { since });
+    assert.equal(note.body, '新しいお知らせがあります(未読 12 件)');
+    if (!note.actions.includes('default')) {
+        t.skip('the notification offers no default action');
+        return;
+    }
+    await promisify(execFile)('gdbus', ['call', '--session', '--dest', 'org.freedesktop.Notifications',
+        '--object-path', '/org/freedesktop/Notifications', '--method', 'test.e2e.Control.InvokeAction',
+        String(note.id), 'default']);
+    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to get the focus' });
+});

@@ -1,0 +1,76 @@
+// The window as a user meets it: title and size on first launch, a single
+// instance, and the window's place and size coming back on the next launch.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+    blur_all, focused_window, screenshot, service, start_app, wait_app_page, wait_for, xdotool,
+} from './harness/lib.mjs';
+
+let app;
+
+before(async () => {
+    await service.reset();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+test('first launch: a window titled "Tovaru", 1280×840, showing the start page then "/app"', async () => {
+    const since = await service.mark();
+    app = await start_app({ name: 'shell' });
+    assert.equal(await app.title(), 'Tovaru');
+    const geometry = await app.geometry();
+    assert.deepEqual([geometry.width, geometry.height], [1280, 840]);
+
+    // The start page probes the service before it opens "/app".
+    const probe = await service.wait_request({ host: 'tovaru.test', path: '/favicon.ico' }, { since });
+    const page = await wait_app_page({ since });
+    assert.ok(probe.seq < page.seq);
+    const app_request = (await service.requests({ host: 'tovaru.test', path: '/app' }, since))[0];
+    assert.ok(probe.seq < app_request.seq, 'the probe comes before "/app" is requested');
+    assert.equal(page.href, 'https://tovaru.test/app');
+    await screenshot('shell-first-launch', app.window);
+});
+
+test('a second launch exits with status 0 and brings the first window to the front', async () => {
+    await blur_all();
+    assert.notEqual(await focused_window(), app.window);
+    const second = await app.launch_again();
+    assert.deepEqual(second, { code: 0, signal: null });
+    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the first window to get the focus' });
+    // Still exactly one window, and the first instance still runs.
+    const windows = (await xdotool('search', '--onlyvisible', '--name', '^Tovaru$')).split('\n').filter(Boolean);
+    assert.equal(windows.length, 1);
+    assert.equal(app.exit_status, null);
+});
+
+test('closing the window ends the app, and its place and size come back on the next launch', async () => {
+    await xdotool('windowmove', '--sync', app.window, 140, 90);
+    await xdotool('windowsize', '--sync', app.window, 1000, 700);
+    await wait_for(async () => {
+        const g = await app.geometry();
+        return g.x === 140 && g.y === 90 && g.width === 1000 && g.height === 700;
+    }, { timeout: 5000, what: 'the window to move and resize' });
+
+    const status = await app.close();
+    assert.equal(status.code, 0);
+    const state_dir = path.join(app.dirs.config, 'io.quendo.tovaru');
+    assert.ok(fs.existsSync(state_dir) && fs.readdirSync(state_dir).length > 0,
+        'the window state is kept in the per-user configuration folder');
+
+    const since = await service.mark();
+    app = await start_app({ dirs: app.dirs });
+    const g = await wait_for(async () => {
+        const now = await app.geometry();
+        return now.width === 1000 ? now : null;
+    }, { timeout: 5000, what: 'the restored size' });
+    assert.deepEqual(g, { x: 140, y: 90, width: 1000, height: 700 });
+    // A fresh launch starts afresh with the start page, which opens "/app".
+    await service.wait_request({ host: 'tovaru.test', path: '/favicon.ico' }, { since });
+    await wait_app_page({ since });
+});

@@ -1,0 +1,130 @@
+// Signing in through the system browser: the window hands the browser the
+// service's "/desktop-login" page with a challenge and a loopback port; the
+// test then plays the browser coming back to that port with a code.
+
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import { after, before, test } from 'node:test';
+
+import {
+    blur_all, ensure_app_page, s256, service, sleep, start_app, wait_app_page, wait_for,
+} from './harness/lib.mjs';
+
+let app;
+
+before(async () => {
+    await service.reset();
+    app = await start_app({ name: 'sign-in' });
+    await wait_app_page();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+const fresh_code = () => crypto.randomBytes(24).toString('base64url');  // 32 characters
+
+// Clicks a sign-in link and returns what the browser was handed.
+async function start_sign_in(link = 'link-signin') {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await app.click(link);
+    const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),
+        { after: logged });
+    const parsed = new URL(url);
+    return { url, parsed, ch: parsed.searchParams.get('ch'), port: Number(parsed.searchParams.get('port')) };
+}
+
+async function callback(port, target) {
+    const response = await fetch(`http://127.0.0.1:${port}${target}`);
+    return { status: response.status, headers: response.headers, body: await response.text() };
+}
+
+function wait_finish(code, since) {
+    return service.wait_report({ page: 'finish', event: 'load', top: true, data: (d) => d.c === code }, { since });
+}
+
+test('sign-in hands the browser "/desktop-login" with a challenge and a port, and the window stays', async () => {
+    const since = await service.mark();
+    const attempt = await start_sign_in();
+    assert.match(attempt.url, /^https:\/\/tovaru\.test\/desktop-login\?ch=[A-Za-z0-9_-]{43}&port=[1-9][0-9]*$/);
+    assert.ok(attempt.port > 0 && attempt.port < 65536);
+    await sleep(500);
+    assert.equal((await service.requests({ path: '/api/auth/quendo/start' }, since)).length, 0,
+        'the sign-in start never loads in the window');
+    assert.equal((await service.reports({ event: 'load', top: true }, since)).length, 0);
+});
+
+test('the browser\'s callback completes the sign-in in the window, which comes to the front', async () => {
+    const attempt = await start_sign_in();
+    await blur_all();
+    const since = await service.mark();
+    const code = fresh_code();
+    const answer = await callback(attempt.port, `/cb?code=${code}`);
+    assert.equal(answer.status, 200);
+    assert.equal(answer.headers.get('content-type'), 'text/html; charset=utf-8');
+    assert.equal(answer.headers.get('content-length'), '766');
+    assert.ok(answer.body.includes('ログインできました'));
+    assert.ok(answer.body.includes('Signed in. Please return to the Tovaru app. You can close this tab.'));
+
+    const finish = await wait_finish(code, since);
+    assert.equal(finish.href, `https://tovaru.test/desktop-finish#c=${code}&v=${finish.data.v}`);
+    assert.match(finish.data.v, /^[A-Za-z0-9_-]{43}$/);
+    assert.equal(s256(finish.data.v), attempt.ch, 'the verifier matches the challenge the browser saw');
+    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to come to the front' });
+
+    // The receiver served its one sign-in and is gone.
+    await wait_for(async () => {
+        try {
+            await callback(attempt.port, `/cb?code=${fresh_code()}`);
+            return false;
+        } catch (error) {
+            return error.cause?.code === 'ECONNREFUSED';
+        }
+    }, { timeout: 3000, what: 'the second callback to be refused' });
+});
+
+test('a wrong request gets 404 and the receiver keeps waiting for the right one', async () => {
+    const attempt = await start_sign_in();
+    const since = await service.mark();
+    for (const target of ['/cb?code=tooShort', '/favicon.ico', '/cb', `/CB?code=${fresh_code()}`,
+        `/cb?code=${'a'.repeat(101)}`, '/cb?code=has.a.full.stop.in.it.xx']) {
+        const answer = await callback(attempt.port, target);
+        assert.equal(answer.status, 404, target);
+        assert.equal(answer.body, '');
+    }
+    const code = fresh_code();
+    assert.equal((await callback(attempt.port, `/cb?code=${code}`)).status, 200);
+    const finish = await wait_finish(code, since);
+    assert.equal(s256(finish.data.v), attempt.ch);
+});
+
+test('two pending attempts each complete with their own verifier', async () => {
+    const first = await start_sign_in();
+    const second = await start_sign_in();
+    assert.notEqual(first.port, second.port);
+    assert.notEqual(first.ch, second.ch);
+
+    let since = await service.mark();
+    const code2 = fresh_code();
+    assert.equal((await callback(second.port, `/cb?code=${code2}`)).status, 200);
+    const finish2 = await wait_finish(code2, since);
+    assert.equal(s256(finish2.data.v), second.ch);
+
+    since = await service.mark();
+    const code1 = fresh_code();
+    assert.equal((await callback(first.port, `/cb?code=${code1}`)).status, 200);
+    const finish1 = await wait_finish(code1, since);
+    assert.equal(s256(finish1.data.v), first.ch);
+    assert.notEqual(finish1.data.v, finish2.data.v);
+});
+
+test('the Microsoft sign-in passes provider=microsoft on', async () => {
+    const attempt = await start_sign_in('link-signin-ms');
+    assert.match(attempt.url, /^https:\/\/tovaru\.test\/desktop-login\?ch=[A-Za-z0-9_-]{43}&port=\d+&provider=microsoft$/);
+    // Complete it so that no receiver is left waiting.
+    const since = await service.mark();
+    const code = fresh_code();
+    assert.equal((await callback(attempt.port, `/cb?code=${code}`)).status, 200);
+    await wait_finish(code, since);
+});
