@@ -55,6 +55,21 @@ std::string form_decode(std::string_view text) {
     return out;
 }
 
+// GLib refuses a "%" that is not followed by two hex digits, while WHATWG
+// keeps it as a literal character ("?q=100%"). Escaping such a "%" as "%25"
+// gives GLib the same URL in a form it accepts.
+std::string escape_stray_percent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        out.push_back(text[i]);
+        bool starts_escape =
+            i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0;
+        if (text[i] == '%' && !starts_escape) out += "25";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<int> default_port(std::string_view scheme) {
@@ -65,7 +80,7 @@ std::optional<int> default_port(std::string_view scheme) {
 }
 
 std::optional<Url> Url::parse(std::string_view text) {
-    std::string owned(text);
+    std::string owned = escape_stray_percent(text);
     // GLib accepts raw spaces and other bytes that a WHATWG parser would
     // percent-encode; everything WebKit hands us is already canonical, so
     // refusing control characters is the only guard needed here.
@@ -76,7 +91,9 @@ std::optional<Url> Url::parse(std::string_view text) {
 
     Url url;
     url.m_scheme = lower(g_uri_get_scheme(uri.get()));
+    if (const char* userinfo = g_uri_get_userinfo(uri.get())) url.m_userinfo = userinfo;
     const char* host = g_uri_get_host(uri.get());
+    url.m_has_authority = host != nullptr;
     if (host != nullptr) url.m_host = is_special(url.m_scheme) ? lower(host) : std::string(host);
     if (is_special(url.m_scheme) && url.m_host.empty()) return std::nullopt;
     int port = g_uri_get_port(uri.get());
@@ -109,9 +126,9 @@ std::optional<int> Url::effective_port() const {
 
 std::string Url::str() const {
     std::string out = m_scheme + ":";
-    bool has_authority = !m_host.empty() || is_special(m_scheme);
-    if (has_authority) {
+    if (m_has_authority) {
         out += "//";
+        if (!m_userinfo.empty()) out += m_userinfo + "@";
         out += m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
         if (m_port) out += ":" + std::to_string(*m_port);
     }

@@ -11,8 +11,12 @@ namespace tovaru {
 // An absolute URL in the shape the web engine hands us, with the few WHATWG
 // rules the app relies on applied on top of GLib's RFC 3986 parser:
 // lower-case scheme and (for http/https) host, the default port elided,
-// dot segments removed, an empty path of http/https read as "/".
-// It is deliberately not a general WHATWG parser.
+// dot segments removed, an empty path of http/https read as "/", a "%" that
+// starts no escape kept as a literal "%" (written "%25").
+// It is deliberately not a general WHATWG parser. One difference callers may
+// meet: GLib decodes escapes of unreserved characters ("%61" becomes "a") and
+// upper-cases the hex digits of the others, where WHATWG keeps them as
+// written. Both forms name the same resource on every server.
 class Url {
 public:
     static std::optional<Url> parse(std::string_view text);
@@ -22,6 +26,8 @@ public:
     std::optional<Url> join(std::string_view reference) const;
 
     const std::string& scheme() const { return m_scheme; }
+    // "user:password" as written, empty when there is none.
+    const std::string& userinfo() const { return m_userinfo; }
     // Empty when the URL has no authority (mailto:, about:, data:).
     const std::string& host() const { return m_host; }
     // The port as written, with the scheme's default elided.
@@ -48,6 +54,9 @@ public:
 
 private:
     std::string m_scheme;
+    std::string m_userinfo;
+    // "scheme://" was written, even with an empty host ("file:///tmp/x").
+    bool m_has_authority = false;
     std::string m_host;
     std::optional<int> m_port;
     std::string m_path;
