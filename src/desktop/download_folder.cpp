@@ -93,7 +93,8 @@ std::optional<std::string> read_small_file(const std::string& path) {
     if (fd < 0) return std::nullopt;
     std::optional<std::string> text;
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) <= kMaxUserDirsSize) {
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<size_t>(info.st_size) <= kMaxUserDirsSize) {
         std::string content(kMaxUserDirsSize, '\0');
         size_t used = 0;
         while (used < content.size()) {
@@ -132,7 +133,8 @@ std::optional<std::string> find_home_folder() {
     return home_from_user_database();
 }
 
-std::optional<std::string> configured_download_folder(std::string_view user_dirs_text, const std::string& home) {
+std::optional<std::string> configured_download_folder(std::string_view user_dirs_text,
+                                                      const std::string& home) {
     // Like the shell that the file is written for, the last assignment wins.
     std::optional<std::string> last_value;
     bool assigned = false;

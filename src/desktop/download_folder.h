@@ -14,7 +14,8 @@ std::optional<std::string> find_home_folder();
 // user-dirs.dirs file, with "$HOME" standing for `home`. nullopt when the
 // text does not set it, sets it in a form we do not read, or points it at the
 // home folder itself (which is how xdg-user-dirs marks a disabled folder).
-std::optional<std::string> configured_download_folder(std::string_view user_dirs_text, const std::string& home);
+std::optional<std::string> configured_download_folder(std::string_view user_dirs_text,
+                                                      const std::string& home);
 
 // Where downloads go: the user's configured XDG download folder, else the
 // home folder joined with "Downloads". nullopt when there is no home folder.

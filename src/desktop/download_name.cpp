@@ -5,14 +5,11 @@ namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// The nine punctuation characters that file systems or shells treat
+// specially, then the C0 controls, DEL and the C1 controls.
 bool is_name_unsafe(char32_t c) {
-    switch (c) {
-        case U'/': case U'\\': case U':': case U'*': case U'?':
-        case U'"': case U'<': case U'>': case U'|':
-            return true;
-        default:
-            return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-    }
+    constexpr std::u32string_view kUnsafePunctuation = U"/\\:*?\"<>|";
+    return kUnsafePunctuation.find(c) != std::u32string_view::npos || c <= 0x1F || (c >= 0x7F && c <= 0x9F);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -73,9 +70,7 @@ char32_t next_scalar(std::string_view bytes, size_t& pos) {
     return complete ? value : kReplacementCharacter;
 }
 
-bool is_usable_name(std::string_view name) {
-    return !name.empty() && name != "." && name != "..";
-}
+bool is_usable_name(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
 
 }  // namespace
 

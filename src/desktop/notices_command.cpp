@@ -91,7 +91,8 @@ std::variant<NoticesArgs, shell::CommandRejection> read_args(const nlohmann::jso
         const auto* flag = find_key(args, key);
         if (flag == nullptr) return invalid_argument(key, std::string("missing required key `") + key + "`");
         if (!flag->is_boolean())
-            return invalid_argument(key, std::string("expected a boolean, got ") + std::string(json_kind(*flag)));
+            return invalid_argument(key,
+                                    std::string("expected a boolean, got ") + std::string(json_kind(*flag)));
         *target = flag->get<bool>();
     }
     return read;

@@ -5,7 +5,7 @@
 namespace tovaru {
 namespace {
 
-constexpr const char* kFffd = "\xef\xbf\xbd";
+constexpr const char* kFffd = "\uFFFD";
 
 // Names that reach the cleaning step from any source, byte for byte.
 TEST(CleanFileName, ReplacesEachUnsafeCharacterAndDecodesLeniently) {
@@ -18,15 +18,15 @@ TEST(CleanFileName, ReplacesEachUnsafeCharacterAndDecodesLeniently) {
         {"C:\\Windows\\x", "C__Windows_x"},
         {std::string("nul\0byte", 8), "nul_byte"},
         // An overlong "/" must not turn back into "/".
-        {"\xc0\xaf" "etc", std::string(kFffd) + kFffd + "etc"},
+        {"\xc0\xaf-etc", std::string(kFffd) + kFffd + "-etc"},
         {"\xe0\x80\xaf", std::string(kFffd) + kFffd + kFffd},
         // A UTF-16 surrogate written as UTF-8 is not a scalar value.
         {"\xed\xa0\x80", std::string(kFffd) + kFffd + kFffd},
         // A truncated sequence is one replacement.
         {"x\xf0\x9f\x93", std::string("x") + kFffd},
         {"\xf4\x90\x80\x80", std::string(kFffd) + kFffd + kFffd + kFffd},
-        {"\xf0\x9f\x93\x84 ok", "\xf0\x9f\x93\x84 ok"},
-        {"\xc2\x80\xc2\x9f\xc2\xa0", "__\xc2\xa0"},
+        {"\U0001F4C4 ok", "\U0001F4C4 ok"},
+        {"\u0080\u009F\u00A0", "__\u00A0"},
         {"%2F%00.txt", "%2F%00.txt"},
     };
     for (const auto& c : cases) EXPECT_EQ(clean_file_name(c.raw), c.cleaned) << c.raw;
@@ -39,9 +39,12 @@ TEST(SplitAtLastDot, StemAndExtension) {
         const char* extension;
     };
     const Case cases[] = {
-        {"report.pdf", "report", ".pdf"},   {"archive.tar.gz", "archive.tar", ".gz"},
-        {"README", "README", ""},           {".env", ".env", ""},
-        {".config.json", ".config", ".json"}, {"trailing.", "trailing", "."},
+        {"report.pdf", "report", ".pdf"},
+        {"archive.tar.gz", "archive.tar", ".gz"},
+        {"README", "README", ""},
+        {".env", ".env", ""},
+        {".config.json", ".config", ".json"},
+        {"trailing.", "trailing", "."},
         {"日本語.テキスト", "日本語", ".テキスト"},
     };
     for (const auto& c : cases) {

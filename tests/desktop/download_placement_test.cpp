@@ -52,16 +52,17 @@ const PlacementCase kPlacementCases[] = {
     // "/" is one of the nine too, but it always splits the path first.
     {"other_eight_punctuation", proposal("2\\3:4*5?6\"7<8>9|"), kFileUrl, {}, "2_3_4_5_6_7_8_9_"},
     {"three_question_marks", proposal("???"), kFileUrl, {}, "___"},
-    {"del_and_c1_controls", proposal("a\x7f" "b\xc2\x85" "c\xc2\x9f" "d\xc2\xa0" "e"), kFileUrl, {},
-     "a_b_c_d\xc2\xa0" "e"},
-    {"invalid_utf8_becomes_replacement", proposal("a\xff" "b\xe6\x97.txt"), kFileUrl, {},
-     "a\xef\xbf\xbd" "b\xef\xbf\xbd.txt"},
+    {"del_and_c1_controls", proposal("a\u007Fb\u0085c\u009Fd\u00A0e"), kFileUrl, {}, "a_b_c_d\u00A0e"},
+    {"invalid_utf8_becomes_replacement", proposal("a\xff-\xe6\x97.txt"), kFileUrl, {}, "a\uFFFD-\uFFFD.txt"},
     {"spaces_kept", proposal("  report .pdf  "), kFileUrl, {}, "  report .pdf  "},
     {"japanese", proposal("請求書 2026年.pdf"), kFileUrl, {}, "請求書 2026年.pdf"},
     {"accented_and_emoji", proposal("Café résumé 📄.txt"), kFileUrl, {}, "Café résumé 📄.txt"},
     {"engine_numbered_name_free", proposal("report (1).pdf"), kFileUrl, {}, "report (1).pdf"},
     {"taken_after_cleaning", proposal("a:b.txt"), kFileUrl, {"a_b.txt"}, "a_b (2).txt"},
-    {"numbering_skips_taken", proposal("report.pdf"), kFileUrl, {"report.pdf", "report (2).pdf"},
+    {"numbering_skips_taken",
+     proposal("report.pdf"),
+     kFileUrl,
+     {"report.pdf", "report (2).pdf"},
      "report (3).pdf"},
     {"taken_by_a_folder", proposal("data"), kFileUrl, {"data/inner"}, "data (2)"},
     {"two_dots", proposal("archive.tar.gz"), kFileUrl, {"archive.tar.gz"}, "archive.tar (2).gz"},
@@ -169,7 +170,8 @@ TEST(DownloadFinished, NothingWithoutSuccessOrPath) {
 
     placement.on_finished(shell::DownloadFinished{url_of(kFileUrl), false, file.string()});
     placement.on_finished(shell::DownloadFinished{url_of(kFileUrl), true, std::nullopt});
-    placement.on_finished(shell::DownloadFinished{url_of(kFileUrl), true, (home.downloads() / "gone").string()});
+    placement.on_finished(
+        shell::DownloadFinished{url_of(kFileUrl), true, (home.downloads() / "gone").string()});
     placement.on_finished(shell::DownloadFinished{url_of(kFileUrl), true, ""});
     EXPECT_TRUE(app->shown_files.empty());
 }

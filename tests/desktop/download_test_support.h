@@ -18,8 +18,10 @@ public:
         if (const char* value = std::getenv(name)) m_value = value;
     }
     ~SavedVariable() {
-        if (m_value) setenv(m_name, m_value->c_str(), 1);
-        else unsetenv(m_name);
+        if (m_value)
+            setenv(m_name, m_value->c_str(), 1);
+        else
+            unsetenv(m_name);
     }
     SavedVariable(const SavedVariable&) = delete;
     SavedVariable& operator=(const SavedVariable&) = delete;

@@ -224,7 +224,8 @@ TEST(Notices, WithoutAMainWindowNothingHappens) {
     // The calling view belongs to a window that is not (or no longer) `main`.
     auto caller = std::make_shared<FakeWindow>("main");
     caller->url = kAppPage;
-    auto result = notices(shell::CommandCall{"notices", json{{"count", 4}, {"fresh", true}, {"ja", false}}, app, caller});
+    auto result = notices(
+        shell::CommandCall{"notices", json{{"count", 4}, {"fresh", true}, {"ja", false}}, app, caller});
     EXPECT_TRUE(resolved_with_null(result));
     EXPECT_TRUE(app->badge_updates.empty());
     EXPECT_TRUE(app->notifications.empty());
@@ -249,7 +250,8 @@ TEST(DispatchCommand, ServesExactlyNotices) {
     json args{{"count", 1}, {"fresh", false}, {"ja", false}};
     EXPECT_TRUE(dispatch_command(shell::CommandCall{"notices", args, f.app, f.main_window}).has_value());
     for (const char* other : {"Notices", "notices ", "notice", "", "plugin:window|close"}) {
-        EXPECT_FALSE(dispatch_command(shell::CommandCall{other, args, f.app, f.main_window}).has_value()) << other;
+        EXPECT_FALSE(dispatch_command(shell::CommandCall{other, args, f.app, f.main_window}).has_value())
+            << other;
     }
     EXPECT_FALSE(dispatch_command(shell::CommandCall{std::string("notices\0", 8), args, f.app, f.main_window})
                      .has_value());
