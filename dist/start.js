@@ -38,24 +38,17 @@
   var HOME = typeof home === "string" && home !== "" ? home : BUILT_IN_HOME;
   var timer = 0;
 
-  function cancelRetry() {
-    if (timer) clearTimeout(timer);
-    timer = 0;
-  }
-
   function showOffline() {
     msg.textContent = text.off;
     retry.hidden = false;
     retry.disabled = false;
     retry.textContent = text.btn;
-    // An "online" event can start an attempt while another is running; when
-    // both fail, only the later retry stays scheduled.
-    cancelRetry();
     timer = setTimeout(tryOpen, RETRY_DELAY_MS);
   }
 
   function tryOpen() {
-    cancelRetry();
+    if (timer) clearTimeout(timer);
+    timer = 0;
     retry.disabled = true;
     retry.textContent = text.busy;
     // "no-cors" gives an opaque response whose status cannot be read: any

@@ -1,22 +1,9 @@
-// The start page in a real browser: language, leaving for the service,
-// offline retries, the home origin override, caching, colours and its policy.
+// The start page in a real browser: its markup and policy, the language, and
+// leaving for the service (statuses, the home origin override, caching).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { launchChromium, pausedPage, waitForPage } from "./support/browser.mjs";
-import { readDist, startAssetServer, startService } from "./support/start_page.mjs";
-
-const JA = {
-  wait: "Tovaru に接続しています…",
-  off: "インターネットにつながっていないため、Tovaru を開けません。つながると自動で開きます。",
-  btn: "もう一度つなぐ",
-  busy: "接続しています…",
-};
-const EN = {
-  wait: "Connecting to Tovaru…",
-  off: "Tovaru can't be opened because you're offline. It will open automatically once you're connected.",
-  btn: "Try again",
-  busy: "Connecting…",
-};
+import { launchChromium, waitForPage } from "./support/browser.mjs";
+import { EN, JA, openStartPage, readDist, startService, view, waiting } from "./support/start_page.mjs";
 
 let browser;
 
@@ -28,47 +15,7 @@ after(async () => {
   await browser?.close();
 });
 
-// One start page against its own fake service. With `holdProbes` each probe
-// waits for the test to fail or pass it, and the page clock is paused so the
-// retry timer fires only when the test moves the clock.
-async function withStartPage(options, body) {
-  const { holdProbes = false, contextOptions = {} } = options;
-  const service = await startService();
-  service.settings.holdProbes = holdProbes;
-  const assets = await startAssetServer(service.origin);
-  const context = await browser.newContext(contextOptions);
-  try {
-    // The table below needs languages that no locale setting gives
-    // ("", "JA", none at all), so the browser's answer is replaced.
-    if ("language" in options)
-      await context.addInitScript((value) => {
-        Object.defineProperty(Navigator.prototype, "language", { get: () => value, configurable: true });
-      }, options.language);
-    const page = holdProbes ? await pausedPage(context) : await context.newPage();
-    await body({ page, context, service, assets });
-  } finally {
-    await context.close();
-    await assets.close();
-    await service.close();
-  }
-}
-
-function view(page) {
-  return page.evaluate(() => {
-    const retry = document.getElementById("retry");
-    return {
-      lang: document.documentElement.lang,
-      msg: document.getElementById("msg").textContent,
-      button: retry.textContent,
-      hidden: retry.hidden,
-      disabled: retry.disabled,
-    };
-  });
-}
-
-// The button is disabled exactly while an attempt is under way.
-const attempting = () => document.getElementById("retry").disabled;
-const waiting = () => !document.getElementById("retry").disabled;
+const withStartPage = (options, body) => openStartPage(browser, options, body);
 
 describe("markup", () => {
   test("the page as written, before its script runs", async () => {
@@ -219,4 +166,30 @@ describe("leaving for the service", () => {
       }
     });
   });
+});
+
+describe("colours", () => {
+  const schemes = [
+    { scheme: "light", bg: "rgb(243, 244, 247)", fg: "rgb(29, 36, 51)", muted: "rgb(91, 100, 117)", accent: "rgb(35, 71, 214)" },
+    { scheme: "dark", bg: "rgb(20, 23, 31)", fg: "rgb(232, 235, 242)", muted: "rgb(163, 171, 189)", accent: "rgb(125, 150, 255)" },
+  ];
+  for (const { scheme, bg, fg, muted, accent } of schemes) {
+    test(`the ${scheme} scheme uses its tokens and keeps the button text white`, async () => {
+      await withStartPage({ holdProbes: true, contextOptions: { colorScheme: scheme } }, async ({ page, assets }) => {
+        await page.goto(assets.startUrl);
+        const colours = await page.evaluate(() => {
+          const style = (selector) => getComputedStyle(document.querySelector(selector));
+          return {
+            bg: style("body").backgroundColor,
+            fg: style("body").color,
+            muted: style("#msg").color,
+            accent: style("#retry").backgroundColor,
+            button: style("#retry").color,
+            schemes: style("html").colorScheme,
+          };
+        });
+        assert.deepEqual(colours, { bg, fg, muted, accent, button: "rgb(255, 255, 255)", schemes: "light dark" });
+      });
+    });
+  }
 });

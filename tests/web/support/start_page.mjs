@@ -3,6 +3,7 @@
 // security policy with the hash of that very script added to script-src.
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
+import { pausedPage } from "./browser.mjs";
 import { startServer, send } from "./server.mjs";
 
 const DIST = new URL("../../../dist/", import.meta.url);
@@ -83,3 +84,59 @@ export async function startService() {
   }
   return { ...server, settings, probes, nextProbe, heldCount: () => held.length };
 }
+
+export const JA = {
+  wait: "Tovaru に接続しています…",
+  off: "インターネットにつながっていないため、Tovaru を開けません。つながると自動で開きます。",
+  btn: "もう一度つなぐ",
+  busy: "接続しています…",
+};
+export const EN = {
+  wait: "Connecting to Tovaru…",
+  off: "Tovaru can't be opened because you're offline. It will open automatically once you're connected.",
+  btn: "Try again",
+  busy: "Connecting…",
+};
+
+// One start page against its own fake service. With `holdProbes` each probe
+// waits for the test to fail or pass it, and the page clock is paused so the
+// retry timer fires only when the test moves the clock.
+export async function openStartPage(browser, options, body) {
+  const { holdProbes = false, contextOptions = {} } = options;
+  const service = await startService();
+  service.settings.holdProbes = holdProbes;
+  const assets = await startAssetServer(service.origin);
+  const context = await browser.newContext(contextOptions);
+  try {
+    // The language table needs languages that no locale setting gives
+    // ("", "JA", none at all), so the browser's answer is replaced.
+    if ("language" in options)
+      await context.addInitScript((value) => {
+        Object.defineProperty(Navigator.prototype, "language", { get: () => value, configurable: true });
+      }, options.language);
+    const page = holdProbes ? await pausedPage(context) : await context.newPage();
+    await body({ page, context, service, assets });
+  } finally {
+    await context.close();
+    await assets.close();
+    await service.close();
+  }
+}
+
+export function view(page) {
+  return page.evaluate(() => {
+    const retry = document.getElementById("retry");
+    return {
+      lang: document.documentElement.lang,
+      msg: document.getElementById("msg").textContent,
+      button: retry.textContent,
+      hidden: retry.hidden,
+      disabled: retry.disabled,
+    };
+  });
+}
+
+// The button is disabled exactly while an attempt is under way.
+export const attempting = () => document.getElementById("retry").disabled;
+export const waiting = () => !document.getElementById("retry").disabled;
+
