@@ -25,9 +25,7 @@ bool is_private_folder(const struct stat& info, uid_t uid) {
     return S_ISDIR(info.st_mode) && info.st_uid == uid && (info.st_mode & 077) == 0;
 }
 
-bool fits_socket_address(const std::string& path) {
-    return path.size() < sizeof(sockaddr_un{}.sun_path);
-}
+bool fits_socket_address(const std::string& path) { return path.size() < sizeof(sockaddr_un{}.sun_path); }
 
 std::optional<std::string> private_temp_folder(const std::string& identifier, const std::string& temp_dir,
                                                uid_t uid) {
@@ -45,9 +43,7 @@ std::optional<std::string> private_temp_folder(const std::string& identifier, co
 
 }  // namespace
 
-std::string channel_socket_name(const std::string& identifier) {
-    return sanitised(identifier) + ".sock";
-}
+std::string channel_socket_name(const std::string& identifier) { return sanitised(identifier) + ".sock"; }
 
 std::optional<std::string> resolve_channel_path(const std::string& identifier, const std::string& runtime_dir,
                                                 const std::string& temp_dir, uid_t uid) {

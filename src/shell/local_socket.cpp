@@ -31,7 +31,8 @@ namespace {
 // Waits until fd is ready for `events` or the deadline passes.
 bool wait_ready(int fd, short events, Deadline deadline) {
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd entry{fd, events, 0};
         int ready = poll(&entry, 1, static_cast<int>(left.count()));
@@ -78,7 +79,8 @@ std::optional<std::string> receive_exact(int fd, std::size_t size, Deadline dead
 std::optional<uid_t> peer_uid(int fd) {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof(credentials)) {
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof(credentials)) {
         return std::nullopt;
     }
     return credentials.uid;

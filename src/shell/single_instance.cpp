@@ -187,8 +187,8 @@ std::pair<InstanceRole, std::unique_ptr<SingleInstance>> SingleInstance::start(
     LaunchCallback on_launch) {
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     const char* temp_dir = std::getenv("TMPDIR");
-    auto path = resolve_channel_path(identifier, runtime_dir ? runtime_dir : "", temp_dir ? temp_dir : "",
-                                     geteuid());
+    auto path =
+        resolve_channel_path(identifier, runtime_dir ? runtime_dir : "", temp_dir ? temp_dir : "", geteuid());
     if (!path) return {InstanceRole::primary, nullptr};
     return start_at(*path, args, cwd, std::move(on_launch));
 }

@@ -1,14 +1,13 @@
 #include "shell/window_state_file.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
-#include <glib.h>
 #include <nlohmann/json.hpp>
 
 namespace tovaru::shell::gtk {
@@ -31,7 +30,8 @@ std::optional<int> integer_in(const json& object, const char* key, int low, int 
     if (it == object.end() || !it->is_number_integer()) return std::nullopt;
     // Unsigned and signed JSON integers both compare correctly as int64 once
     // an unsigned value is known to fit.
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(high)) return std::nullopt;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(high))
+        return std::nullopt;
     const auto value = it->get<std::int64_t>();
     if (value < low || value > high) return std::nullopt;
     return static_cast<int>(value);
@@ -116,7 +116,8 @@ WindowStates parse_window_states(std::string_view text) {
     return states;
 }
 
-bool position_is_on_monitors(WindowPosition position, WindowSize size, const std::vector<MonitorArea>& monitors) {
+bool position_is_on_monitors(WindowPosition position, WindowSize size,
+                             const std::vector<MonitorArea>& monitors) {
     const int strip_height = std::min(size.height, kTitleStripHeight);
     const int need_width = std::min(size.width, kGripWidth);
     const int need_height = std::min(strip_height, kGripHeight);

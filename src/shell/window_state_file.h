@@ -56,7 +56,8 @@ WindowStates parse_window_states(std::string_view text);
 // Whether a window placed at `position` would show enough of its top edge
 // (where the title bar is) on one of the monitors for the user to grab it.
 // A position saved on a monitor that is gone is not restored.
-bool position_is_on_monitors(WindowPosition position, WindowSize size, const std::vector<MonitorArea>& monitors);
+bool position_is_on_monitors(WindowPosition position, WindowSize size,
+                             const std::vector<MonitorArea>& monitors);
 
 // "<config_dir>/<identifier>/window-state.json"
 std::string window_state_path(const std::string& config_dir, const std::string& identifier);

@@ -1,10 +1,9 @@
 #include "shell/instance_channel.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "shell/temp_folder.h"
 

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTripCase{"no_arguments", {"/home/u", {}}},
                       RoundTripCase{"empty_cwd_and_empty_argument", {"", {""}}},
                       RoundTripCase{"several_arguments", {"/tmp", {"tovaru-desktop", "--flag", "a b"}}},
-                      RoundTripCase{"utf8_and_nul_bytes", {"/home/ユーザー", {std::string("a\0b", 3), "\xff"}}}),
+                      RoundTripCase{"utf8_and_nul_bytes",
+                                    {"/home/ユーザー", {std::string("a\0b", 3), "\xff"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LaunchMessage, RefusesToEncodeBeyondTheCap) {
@@ -56,14 +57,11 @@ struct MalformedCase {
 
 class MalformedPayload : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MalformedPayload, IsDropped) {
-    EXPECT_FALSE(decode_launch_payload(GetParam().payload));
-}
+TEST_P(MalformedPayload, IsDropped) { EXPECT_FALSE(decode_launch_payload(GetParam().payload)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Payloads, MalformedPayload,
-    ::testing::Values(MalformedCase{"empty", ""},
-                      MalformedCase{"count_cut_short", std::string(2, '\0')},
+    ::testing::Values(MalformedCase{"empty", ""}, MalformedCase{"count_cut_short", std::string(2, '\0')},
                       MalformedCase{"no_texts_at_all", u32(0)},
                       MalformedCase{"count_beyond_the_bytes", u32(0xffffffffu) + u32(0)},
                       MalformedCase{"length_beyond_the_bytes", u32(1) + u32(100) + "abc"},

@@ -1,19 +1,18 @@
 #include "shell/single_instance.h"
 
-#include <sys/socket.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
-#include <functional>
-#include <stdexcept>
 #include <cstring>
+#include <functional>
 #include <mutex>
-
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "shell/launch_message.h"
 #include "shell/temp_folder.h"
@@ -134,8 +133,8 @@ TEST_F(SingleInstanceTest, DropsMalformedMessagesAndKeepsServing) {
     ASSERT_TRUE(running);
     const std::string valid = *encode_launch({"/ok", {"a"}});
     const std::string oversized_header = std::string("TVL1") + "\x7f\xff\xff\xff";
-    const std::string hostile_count = std::string("TVL1") + std::string("\0\0\0\x08", 4) +
-                                      std::string("\xff\xff\xff\xff\0\0\0\0", 8);
+    const std::string hostile_count =
+        std::string("TVL1") + std::string("\0\0\0\x08", 4) + std::string("\xff\xff\xff\xff\0\0\0\0", 8);
 
     for (const std::string& bytes : {std::string("GET / HTTP/1.1\r\n\r\n"), oversized_header, hostile_count,
                                      valid.substr(0, valid.size() - 1), std::string()}) {
@@ -175,8 +174,10 @@ TEST_F(SingleInstanceTest, StartFindsTheChannelInTheRuntimeFolder) {
               InstanceRole::handed_over);
     EXPECT_TRUE(m_launches.wait_for(1));
 
-    if (saved) setenv("XDG_RUNTIME_DIR", saved_value.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", saved_value.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Runs `body` in a child process as another user and returns its exit
@@ -185,7 +186,8 @@ TEST_F(SingleInstanceTest, StartFindsTheChannelInTheRuntimeFolder) {
 int run_as_other_user(const std::function<int()>& body) {
     pid_t child = fork();
     if (child == 0) {
-        if (setresgid(kOtherUid, kOtherUid, kOtherUid) != 0 || setresuid(kOtherUid, kOtherUid, kOtherUid) != 0) {
+        if (setresgid(kOtherUid, kOtherUid, kOtherUid) != 0 ||
+            setresuid(kOtherUid, kOtherUid, kOtherUid) != 0) {
             _exit(99);
         }
         _exit(body());
@@ -218,11 +220,13 @@ TEST_F(SingleInstanceTest, AListenerOfAnotherUserGetsNothing) {
     ASSERT_EQ(pipe(done), 0);
     pid_t child = fork();
     if (child == 0) {
-        if (setresgid(kOtherUid, kOtherUid, kOtherUid) != 0 || setresuid(kOtherUid, kOtherUid, kOtherUid) != 0) {
+        if (setresgid(kOtherUid, kOtherUid, kOtherUid) != 0 ||
+            setresuid(kOtherUid, kOtherUid, kOtherUid) != 0) {
             _exit(99);
         }
         bool launched = false;
-        auto listener = SingleInstance::start_at(socket_path(), {}, "/", [&](auto, auto) { launched = true; });
+        auto listener =
+            SingleInstance::start_at(socket_path(), {}, "/", [&](auto, auto) { launched = true; });
         chmod(socket_path().c_str(), 0777);
         char byte = listener.second ? 'y' : 'n';
         if (write(ready[1], &byte, 1) != 1) _exit(97);

@@ -1,11 +1,10 @@
 #include "shell/window_state_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "shell/temp_folder.h"
 
@@ -55,8 +54,7 @@ TEST_P(ParseWindowStates, KeepsOnlySoundValues) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseWindowStates,
     ::testing::Values(
-        ParseCase{"empty", "", {}},
-        ParseCase{"truncated", R"({"windows": {"main": {"width": 800, "hei)", {}},
+        ParseCase{"empty", "", {}}, ParseCase{"truncated", R"({"windows": {"main": {"width": 800, "hei)", {}},
         ParseCase{"binary_junk", "\x89PNG\r\n\x1a\n\xff\xfe", {}},
         ParseCase{"top_level_array", R"([{"width": 800}])", {}},
         ParseCase{"windows_not_an_object", R"({"windows": 3})", {}},
@@ -64,17 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"sound_size", R"({"windows": {"main": {"width": 800, "height": 600}}})",
                   main_with(with_size(800, 600))},
         ParseCase{"zero_width", R"({"windows": {"main": {"width": 0, "height": 600}}})", main_with({})},
-        ParseCase{"negative_height", R"({"windows": {"main": {"width": 800, "height": -600}}})", main_with({})},
+        ParseCase{"negative_height", R"({"windows": {"main": {"width": 800, "height": -600}}})",
+                  main_with({})},
         ParseCase{"absurd_width", R"({"windows": {"main": {"width": 99999999999999999999, "height": 600}}})",
                   main_with({})},
-        ParseCase{"just_beyond_x11", R"({"windows": {"main": {"width": 32768, "height": 600}}})", main_with({})},
+        ParseCase{"just_beyond_x11", R"({"windows": {"main": {"width": 32768, "height": 600}}})",
+                  main_with({})},
         ParseCase{"fractional", R"({"windows": {"main": {"width": 800.5, "height": 600}}})", main_with({})},
         ParseCase{"size_as_text", R"({"windows": {"main": {"width": "800", "height": 600}}})", main_with({})},
         ParseCase{"width_alone", R"({"windows": {"main": {"width": 800}}})", main_with({})},
         ParseCase{"position_out_of_range", R"({"windows": {"main": {"x": -40000, "y": 0}}})", main_with({})},
-        ParseCase{"flags_of_the_wrong_type",
-                  R"({"windows": {"main": {"maximized": 1, "visible": "no", "decorated": null, "fullscreen": 0}}})",
-                  main_with({})}),
+        ParseCase{
+            "flags_of_the_wrong_type",
+            R"({"windows": {"main": {"maximized": 1, "visible": "no", "decorated": null, "fullscreen": 0}}})",
+            main_with({})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowStateFile, SoundFieldsSurviveNextToBadOnes) {
@@ -113,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MonitorCase{"title_bar_above_the_top", {100, -40}, {800, 600}, false},
                       MonitorCase{"below_the_shorter_monitor", {2000, 1040}, {800, 600}, false},
                       MonitorCase{"below_everything", {100, 1200}, {800, 600}, false},
-                      MonitorCase{"extreme_coordinates", {kMaxWindowExtent, kMaxWindowExtent},
-                                  {kMaxWindowExtent, kMaxWindowExtent}, false}),
+                      MonitorCase{"extreme_coordinates",
+                                  {kMaxWindowExtent, kMaxWindowExtent},
+                                  {kMaxWindowExtent, kMaxWindowExtent},
+                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowStateFile, NoMonitorsMeansNoPosition) {
@@ -162,7 +165,8 @@ TEST_F(WindowStateFileOnDisk, AFailedWriteKeepsTheOldFile) {
     const std::string blocked = m_config / "blocked/window-state.json";
     std::filesystem::create_directories(blocked);
     EXPECT_FALSE(write_window_state_file(blocked, old));
-    EXPECT_EQ(std::filesystem::directory_iterator(m_config / "blocked")->path().filename(), "window-state.json");
+    EXPECT_EQ(std::filesystem::directory_iterator(m_config / "blocked")->path().filename(),
+              "window-state.json");
     // A plain file where the folder should be.
     std::ofstream(m_config / "plain") << "x";
     EXPECT_FALSE(write_window_state_file(m_config / "plain/window-state.json", old));

@@ -45,8 +45,11 @@ public:
     ~DbusNotifier() override;
     void post(const std::string& title, const std::string& body) override;
 
-private:
+    // Shared with the replies and signal handlers in flight, which hold it
+    // weakly.
     struct State;
+
+private:
     std::shared_ptr<State> m_state;
 };
 

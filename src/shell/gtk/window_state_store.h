@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include <memory>
 #include <string>
-
-#include <gtk/gtk.h>
 
 namespace tovaru::shell::gtk {
 
@@ -14,6 +14,11 @@ public:
     // Reads the saved file of the application `identifier`; a missing or
     // unreadable file means no saved state.
     explicit WindowStateStore(const std::string& identifier);
+    // The same with the file named directly (tests keep theirs apart).
+    struct FilePath {
+        std::string path;
+    };
+    explicit WindowStateStore(FilePath file);
     ~WindowStateStore();
     WindowStateStore(const WindowStateStore&) = delete;
     WindowStateStore& operator=(const WindowStateStore&) = delete;
@@ -25,8 +30,10 @@ public:
     // Writes the state of every tracked window. Errors are ignored.
     void save();
 
-private:
+    // The store's data; the windows' signal handlers hold it weakly.
     struct Tracked;
+
+private:
     std::shared_ptr<Tracked> m_tracked;
 };
 
