@@ -27,8 +27,6 @@ constexpr std::chrono::milliseconds kLongestPoll{1000};
 // Pause after an accept error that poll() cannot wait out (for example no
 // free descriptors), so a persistent error does not spin the thread.
 constexpr std::chrono::milliseconds kAcceptErrorPause{150};
-// Unread request bytes that are discarded before closing, at most.
-constexpr std::size_t kDrainLimit = 64 * 1024;
 
 void set_blocking(int fd, bool blocking) {
     int flags = ::fcntl(fd, F_GETFL);
@@ -47,18 +45,12 @@ void send_ignoring_errors(int fd, std::string_view bytes) {
     }
 }
 
-// Closing a socket with unread input makes the kernel reset the connection,
-// and a reset can make the browser drop the answer it has not read yet. So
-// the answer is finished with a FIN and whatever input already arrived is
-// discarded, unread and without waiting, before the socket is closed.
+// Closing a socket with input still unread (a request longer than the one
+// receive) makes the kernel answer with a reset, which the browser sees as a
+// failed connection. Ending our side with a FIN first lets it read the answer
+// to a clean end.
 void close_after_answer(UniqueFd connection) {
     ::shutdown(connection.get(), SHUT_WR);
-    std::array<char, 4096> discard;
-    for (std::size_t drained = 0; drained < kDrainLimit;) {
-        ssize_t got = ::recv(connection.get(), discard.data(), discard.size(), MSG_DONTWAIT);
-        if (got <= 0) break;
-        drained += static_cast<std::size_t>(got);
-    }
 }
 
 std::optional<std::string> receive_callback_code(int fd) {
