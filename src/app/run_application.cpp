@@ -1,0 +1,68 @@
+#include "app/run_application.h"
+
+#include <pthread.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/app_context.h"
+#include "app/fatal.h"
+#include "app/focus_main_window.h"
+#include "app/main_window.h"
+#include "desktop/notices_command.h"
+#include "shell/builder.h"
+
+namespace tovaru {
+namespace {
+
+// A later launch of the app lands here, in the running instance; its
+// arguments and working directory are deliberately ignored.
+void on_second_instance(shell::AppHandlePtr app, std::vector<std::string> /*args*/, std::string /*cwd*/) {
+    focus_main_window(app);
+}
+
+void* create_context_thread(void* result) {
+    auto context = create_context();
+    if (!context) fatal("invalid version in the application configuration");
+    *static_cast<std::unique_ptr<AppContext>*>(result) = std::make_unique<AppContext>(std::move(*context));
+    return nullptr;
+}
+
+// The context is made on a thread of its own with an 8 MiB stack, whatever
+// the main thread's stack limit is, and the main thread waits for it.
+std::unique_ptr<AppContext> create_context_on_large_stack() {
+    constexpr size_t kStackSize = 8 * 1024 * 1024;
+    std::unique_ptr<AppContext> context;
+    pthread_attr_t attributes;
+    pthread_t thread;
+    if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackSize) != 0 ||
+        pthread_create(&thread, &attributes, create_context_thread, &context) != 0)
+        fatal("unable to create thread with 8MiB stack");
+    pthread_attr_destroy(&attributes);
+    pthread_setname_np(thread, "tovaru-context");
+    pthread_join(thread, nullptr);
+    return context;
+}
+
+}  // namespace
+
+void run_application() {
+    auto builder = shell::Builder::create();
+    builder->register_single_instance(on_second_instance);
+    builder->register_window_state();
+    builder->register_notifications();
+    builder->register_opener();
+    builder->set_command_handler(dispatch_command);
+    builder->set_setup_hook(create_main_window);
+
+    // The shell keeps pointers into the context for the whole run.
+    static std::unique_ptr<AppContext> context = create_context_on_large_stack();
+
+    auto built = builder->build(context->shell_config());
+    if (!built.app) fatal("Tovaru を起動できませんでした: " + built.error);
+    built.app->run();
+    // run() ends the process itself; nothing comes back here.
+    std::abort();
+}
+
+}  // namespace tovaru
