@@ -157,8 +157,13 @@ protected:
     // connection for the process, so the bus must outlive every test.
     static void SetUpTestSuite() {
         if (s_bus) return;
+        // g_test_dbus_up() also unsets DISPLAY, which the window tests in
+        // this binary still need.
+        const char* display = g_getenv("DISPLAY");
+        std::string saved_display = display ? display : "";
         s_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
         g_test_dbus_up(s_bus);
+        if (display) g_setenv("DISPLAY", saved_display.c_str(), TRUE);
     }
 
     void SetUp() override { m_desktop = std::make_unique<FakeDesktop>(g_test_dbus_get_bus_address(s_bus)); }
