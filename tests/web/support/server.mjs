@@ -5,7 +5,7 @@ export async function startServer(handler) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://placeholder");
-    const entry = { method: request.method, path: url.pathname, headers: request.headers };
+    const entry = { method: request.method, path: url.pathname, query: url.searchParams, headers: request.headers };
     requests.push(entry);
     handler(entry, response);
   });
