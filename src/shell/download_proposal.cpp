@@ -1,0 +1,31 @@
+#include "shell/download_proposal.h"
+
+namespace tovaru::shell {
+
+namespace {
+
+std::string join_folder(const std::optional<std::string>& folder, const std::string& name) {
+    if (!folder || folder->empty()) return name;
+    if (folder->back() == '/') return *folder + name;
+    return *folder + "/" + name;
+}
+
+}  // namespace
+
+std::string propose_download_path(const std::optional<std::string>& download_folder,
+                                  const std::string& suggested_name, const PathExists& exists) {
+    const std::string first = join_folder(download_folder, suggested_name);
+    if (suggested_name.empty() || !exists(first)) return first;
+
+    const auto dot = suggested_name.find('.');
+    const std::string stem = suggested_name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : suggested_name.substr(dot);
+    for (int number = 1; number <= kMaxProposalNumber; ++number) {
+        auto candidate =
+            join_folder(download_folder, stem + " (" + std::to_string(number) + ")" + extension);
+        if (!exists(candidate)) return candidate;
+    }
+    return first;
+}
+
+}  // namespace tovaru::shell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tovaru::shell {
+
+// Whether something (file, folder, anything) exists at a path.
+using PathExists = std::function<bool(const std::string& path)>;
+
+// The destination the shell proposes to a download handler before it decides:
+// the download folder joined with the engine's suggested name or, when that
+// is taken, "stem (n)ext" for n = 1, 2, ... (stem: the part before the first
+// dot). Without a download folder the bare name is proposed, relative to the
+// current directory. After kMaxProposalNumber taken names the plain name is
+// proposed anyway; the download never overwrites, so nothing is lost then.
+std::string propose_download_path(const std::optional<std::string>& download_folder,
+                                  const std::string& suggested_name, const PathExists& exists);
+
+inline constexpr int kMaxProposalNumber = 9999;
+
+}  // namespace tovaru::shell

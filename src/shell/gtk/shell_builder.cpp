@@ -1,0 +1,128 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "shell/builder.h"
+#include "shell/gtk/dbus_services.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/shell_application.h"
+#include "shell/names.h"
+#include "shell/single_instance.h"
+
+namespace tovaru::shell {
+
+namespace {
+
+using gtk::ShellAppHandle;
+using gtk::ShellApplication;
+
+enum class Service { single_instance, window_state, notifications, opener };
+
+// The launch's own arguments, handed to a running instance as they are.
+std::vector<std::string> own_arguments() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        args.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+std::string working_directory() {
+    std::string buffer(4096, '\0');
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.c_str();
+}
+
+void bring_main_window_forward(const std::weak_ptr<ShellAppHandle>& handle) {
+    auto app = handle.lock();
+    auto window = app ? app->window(kMainLabel) : nullptr;
+    if (!window) return;
+    window->unminimize();
+    window->show();
+    window->focus();
+}
+
+class GtkShellBuilder : public Builder {
+public:
+    void register_single_instance(SecondInstanceCallback on_second_instance) override {
+        m_on_second_instance = std::move(on_second_instance);
+        m_services.push_back(Service::single_instance);
+    }
+    void register_window_state() override { m_services.push_back(Service::window_state); }
+    void register_notifications() override { m_services.push_back(Service::notifications); }
+    void register_opener() override { m_services.push_back(Service::opener); }
+    void set_command_handler(CommandHandler handler) override { m_handler = std::move(handler); }
+    void set_setup_hook(SetupHook hook) override { m_setup = std::move(hook); }
+
+    BuildResult build(ShellConfig config) override {
+        gtk::mark_main_thread();
+        auto handle = std::make_shared<ShellAppHandle>();
+        auto app = std::make_unique<ShellApplication>(handle, std::move(m_setup));
+        gtk::DesktopServices services;
+        for (Service service : m_services) {
+            switch (service) {
+                case Service::single_instance:
+                    start_single_instance(config, *app, handle);
+                    break;
+                case Service::window_state:
+                    app->set_window_state(std::make_unique<gtk::WindowStateStore>(config.identifier));
+                    break;
+                case Service::notifications:
+                    services.badge = std::make_unique<gtk::LauncherBadge>(config.identifier + ".desktop");
+                    services.notifier = std::make_unique<gtk::DbusNotifier>(
+                        config.product_name, config.identifier,
+                        [weak = std::weak_ptr<ShellAppHandle>(handle)] { bring_main_window_forward(weak); });
+                    break;
+                case Service::opener:
+                    services.opener = std::make_unique<gtk::GioOpener>();
+                    services.file_viewer = std::make_unique<gtk::DbusFileViewer>(*services.opener);
+                    break;
+            }
+        }
+        handle->install(std::move(services));
+        std::string error = app->start_gtk(std::move(config), std::move(m_handler));
+        if (!error.empty()) return {nullptr, error};
+        return {std::move(app), {}};
+    }
+
+private:
+    void start_single_instance(const ShellConfig& config, ShellApplication& app,
+                               const std::shared_ptr<ShellAppHandle>& handle) {
+        auto on_launch = [callback = m_on_second_instance, weak = std::weak_ptr<ShellAppHandle>(handle)](
+                             std::vector<std::string> args, std::string cwd) {
+            auto app_handle = weak.lock();
+            if (app_handle && callback) callback(app_handle, std::move(args), std::move(cwd));
+        };
+        auto [role, listener] =
+            gtk::SingleInstance::start(config.identifier, own_arguments(), working_directory(), on_launch);
+        // A running instance took over this launch: nothing else may start.
+        if (role == gtk::InstanceRole::handed_over) std::exit(0);
+        app.set_single_instance(std::move(listener));
+    }
+
+    std::vector<Service> m_services;
+    SecondInstanceCallback m_on_second_instance;
+    CommandHandler m_handler;
+    SetupHook m_setup;
+};
+
+}  // namespace
+
+std::unique_ptr<Builder> Builder::create() {
+    return std::make_unique<GtkShellBuilder>();
+}
+
+}  // namespace tovaru::shell
