@@ -13,7 +13,7 @@ export class ServiceState {
         this.requests = [];
         this.actions = [];
         this.notices = new Map();
-        this.config = { lang: 'ja', frames: ['same', 'figma'] };
+        this.config = { lang: 'ja', frames: ['same', 'figma'], favicon_delay_ms: 0 };
     }
 
     next_seq() {

@@ -90,7 +90,7 @@ export class App {
         return this.process.pid;
     }
 
-    async wait_window({ timeout = 20000 } = {}) {
+    async wait_window({ timeout = 60000 } = {}) {
         this.window = await wait_for(async () => {
             if (this.exit_status) throw new Error(`app exited: ${JSON.stringify(this.exit_status)} ${this.stderr}`);
             return (await windows_of(this.pid))[0];

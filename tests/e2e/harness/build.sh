@@ -2,15 +2,21 @@
 # Builds what the end-to-end tests run: the app with the test home origin
 # https://tovaru.test in its own build directory, and the two small desktop
 # helpers of the harness.
-# Usage: build.sh   (TOVARU_E2E_BUILD chooses the build directory)
+# Usage: build.sh   (TOVARU_E2E_BUILD or TOVARU_BUILD_DIR chooses the build
+# directory; one configured with another home origin is refused)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-build=${TOVARU_E2E_BUILD:-$root/build-e2e}
+build=$(realpath -m "${TOVARU_E2E_BUILD:-${TOVARU_BUILD_DIR:-$root/build-e2e}}")
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DTOVARU_HOME_ORIGIN=https://tovaru.test \
         -DTOVARU_BUILD_TESTS=OFF >/dev/null
+fi
+origin=$(sed -n 's/^TOVARU_HOME_ORIGIN:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [ "$origin" != https://tovaru.test ]; then
+    echo "e2e: $build is configured for $origin; the tests need https://tovaru.test" >&2
+    exit 1
 fi
 cmake --build "$build" --target tovaru-desktop -j2
 

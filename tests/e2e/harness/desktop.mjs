@@ -13,23 +13,39 @@ const run = promisify(execFile);
 const tools = process.env.TOVARU_E2E_TOOLS ?? '';
 export const out_dir = path.join(process.env.TOVARU_E2E_ROOT ?? process.cwd(), 'tests/e2e/out');
 
+// Every X tool call is bounded: a request about a window that went away must
+// fail the test, not hang it.
+const X_TIMEOUT = { timeout: 10000 };
+
 export async function xdotool(...args) {
-    const { stdout } = await run('xdotool', args.map(String));
+    const { stdout } = await run('xdotool', args.map(String), X_TIMEOUT);
     return stdout.trim();
 }
 
 async function x_window_tool(...args) {
-    await run(path.join(tools, 'x_window_tool'), args.map(String));
+    await run(path.join(tools, 'x_window_tool'), args.map(String), X_TIMEOUT);
 }
 
-// The visible top-level windows of a process.
+// The app's windows that a user can see: mapped and larger than the 1×1
+// helper windows that GTK keeps mapped off-screen.
 export async function windows_of(pid) {
+    let ids;
     try {
-        const list = await xdotool('search', '--onlyvisible', '--pid', pid, '--name', '.*');
-        return list.split('\n').filter(Boolean).map(Number);
+        ids = (await xdotool('search', '--pid', pid)).split('\n').filter(Boolean).map(Number);
     } catch {
         return [];  // xdotool exits 1 when nothing matches
     }
+    const visible = [];
+    for (const id of ids) {
+        try {
+            const { stdout } = await run('xwininfo', ['-id', String(id)], X_TIMEOUT);
+            const viewable = /Map State: IsViewable/.test(stdout);
+            const width = Number(stdout.match(/Width: (\d+)/)[1]);
+            const height = Number(stdout.match(/Height: (\d+)/)[1]);
+            if (viewable && width > 1 && height > 1) visible.push(id);
+        } catch { /* the window went away meanwhile */ }
+    }
+    return visible;
 }
 
 export async function window_geometry(window) {
@@ -65,7 +81,7 @@ export async function click_at(window, x, y) {
 export async function screenshot(name, window = 'root') {
     fs.mkdirSync(out_dir, { recursive: true });
     const file = path.join(out_dir, `${name}.png`);
-    await run('import', ['-window', String(window), file]);
+    await run('import', ['-window', String(window), file], X_TIMEOUT);
     return file;
 }
 

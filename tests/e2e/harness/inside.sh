@@ -41,4 +41,10 @@ if [ "${TOVARU_E2E_DISPLAY:-}" != host ]; then
     xdpyinfo >/dev/null 2>&1 || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 fi
 
-exec dbus-run-session -- bash "$here/session.sh" "$@"
+# The bus daemon's own chatter goes to a log, not into the test report.
+printf '#!/bin/sh\nexec dbus-daemon "$@" 2>>%s/dbus.log\n' "$work" > "$work/dbus-daemon"
+chmod +x "$work/dbus-daemon"
+# dbus-run-session, as the namespace's first process, reaps orphans and says
+# so on stderr; session.sh takes the real stderr back from fd 3.
+exec 3>&2
+exec dbus-run-session --dbus-daemon="$work/dbus-daemon" -- bash "$here/session.sh" "$@" 2>>"$work/dbus.log"

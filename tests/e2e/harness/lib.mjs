@@ -10,6 +10,8 @@ export { sleep, wait_for } from './wait.mjs';
 
 import crypto from 'node:crypto';
 
+import { service } from './service.mjs';
+
 // base64url(SHA-256(text)) without padding: the S256 challenge of a verifier.
 export function s256(text) {
     return crypto.createHash('sha256').update(text, 'ascii').digest('base64url');

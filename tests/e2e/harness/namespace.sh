@@ -5,13 +5,13 @@
 # this script's unshare ends, and the kernel then kills the rest.
 # Usage: namespace.sh <command> [args...]
 #   TOVARU_E2E_TIMEOUT  seconds before everything is stopped (default 600)
-#   TOVARU_E2E_BUILD    build directory of build.sh (default build-e2e)
+#   TOVARU_E2E_BUILD    build directory of build.sh (default TOVARU_BUILD_DIR, else build-e2e)
 #   TOVARU_E2E_DISPLAY  "host" to show the app on the current $DISPLAY instead of Xvfb
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 export TOVARU_E2E_ROOT=$root
-export TOVARU_E2E_BUILD=${TOVARU_E2E_BUILD:-$root/build-e2e}
+export TOVARU_E2E_BUILD=$(realpath -m "${TOVARU_E2E_BUILD:-${TOVARU_BUILD_DIR:-$root/build-e2e}}")
 timeout_s=${TOVARU_E2E_TIMEOUT:-600}
 
 flags=(--net --mount --pid --fork --mount-proc --kill-child)

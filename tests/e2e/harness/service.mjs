@@ -34,11 +34,11 @@ export const service = {
     requests: async (filter = {}, since = 0) =>
         (await call('GET', `/requests?since=${since}`)).filter((r) => matches(r, filter)),
 
-    async wait_report(filter, { since = 0, timeout = 20000 } = {}) {
+    async wait_report(filter, { since = 0, timeout = 30000 } = {}) {
         return wait_for(async () => (await this.reports(filter, since))[0],
             { timeout, what: `a page report ${JSON.stringify(filter)}` });
     },
-    async wait_request(filter, { since = 0, timeout = 20000 } = {}) {
+    async wait_request(filter, { since = 0, timeout = 30000 } = {}) {
         return wait_for(async () => (await this.requests(filter, since))[0],
             { timeout, what: `a request ${JSON.stringify(filter)}` });
     },

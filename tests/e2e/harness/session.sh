@@ -2,6 +2,7 @@
 # Inside the private session bus: the desktop stand-in and the fake service
 # start, then the command runs; its exit status is ours.
 set -euo pipefail
+exec 2>&3 3>&-
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$TOVARU_E2E_WORK
 tools=$TOVARU_E2E_BUILD/e2e-tools
