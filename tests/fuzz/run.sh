@@ -5,16 +5,23 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${TOVARU_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-60}
+targets="sign_in_request desktop_input"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOVARU_FUZZ=ON \
   -DTOVARU_HOME_ORIGIN=https://tovaru.test >/dev/null
-cmake --build "$build" --target sign_in_request_fuzz -j2
+for target in $targets; do
+  cmake --build "$build" --target "${target}_fuzz" -j2
+done
 
 # The checked-in seeds stay as they are; new inputs go to a scratch copy, and
-# any crashing input is kept in the build directory for the report.
+# any crashing input is kept in the build directory.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$root"/tests/fuzz/corpus/sign_in_request/* "$work"/
 mkdir -p "$build/fuzz-artifacts"
-"$build/tests/fuzz/sign_in_request_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-  -artifact_prefix="$build/fuzz-artifacts/" "$work"
+for target in $targets; do
+  mkdir -p "$work/$target"
+  seeds="$root/tests/fuzz/corpus/$target"
+  if [ -d "$seeds" ]; then cp "$seeds"/* "$work/$target"/; fi
+  "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -artifact_prefix="$build/fuzz-artifacts/${target}-" "$work/$target"
+done
