@@ -62,8 +62,8 @@ std::vector<std::string_view> leading_words(std::string_view text, std::size_t m
 bool is_acceptable_code(std::string_view code) {
     if (code.size() < kShortestCode || code.size() > kLongestCode) return false;
     for (char c : code) {
-        bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_';
+        bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_';
         if (!allowed) return false;
     }
     return true;

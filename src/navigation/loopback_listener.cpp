@@ -22,7 +22,8 @@ std::optional<LoopbackListener> open_loopback_listener() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::nullopt;
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return std::nullopt;
     if (::listen(socket.get(), 128) != 0) return std::nullopt;
 
     sockaddr_in bound{};

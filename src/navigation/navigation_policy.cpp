@@ -107,7 +107,8 @@ shell::NewWindowVerdict decide_new_window(const shell::AppHandlePtr& app, const 
     // window.open() without a URL asks for about:blank, meant to be filled by
     // script in a window we never make. Loading it in the main window would
     // throw the user's page away for an empty one, so nothing loads.
-    if (outcome == NavigationOutcome::allow && url.scheme() == "about") return shell::NewWindowVerdict::cancel;
+    if (outcome == NavigationOutcome::allow && url.scheme() == "about")
+        return shell::NewWindowVerdict::cancel;
     return carry_out(outcome, app, url) ? shell::NewWindowVerdict::load_in_window
                                         : shell::NewWindowVerdict::cancel;
 }

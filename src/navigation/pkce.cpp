@@ -16,9 +16,7 @@ struct ChecksumDeleter {
     void operator()(GChecksum* checksum) const { g_checksum_free(checksum); }
 };
 
-ssize_t read_system_random(void* buffer, std::size_t length) {
-    return ::getrandom(buffer, length, 0);
-}
+ssize_t read_system_random(void* buffer, std::size_t length) { return ::getrandom(buffer, length, 0); }
 
 }  // namespace
 

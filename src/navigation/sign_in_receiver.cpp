@@ -49,9 +49,7 @@ void send_ignoring_errors(int fd, std::string_view bytes) {
 // receive) makes the kernel answer with a reset, which the browser sees as a
 // failed connection. Ending our side with a FIN first lets it read the answer
 // to a clean end.
-void close_after_answer(UniqueFd connection) {
-    ::shutdown(connection.get(), SHUT_WR);
-}
+void close_after_answer(UniqueFd connection) { ::shutdown(connection.get(), SHUT_WR); }
 
 std::optional<std::string> receive_callback_code(int fd) {
     set_blocking(fd, true);
@@ -88,7 +86,8 @@ CallbackResult serve_callback_connection(const shell::AppHandlePtr& app, std::st
 }
 
 void run_sign_in_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd listener) {
-    run_sign_in_receiver_for(std::move(app), std::move(verifier), std::move(listener), kSignInReceiverLifetime);
+    run_sign_in_receiver_for(std::move(app), std::move(verifier), std::move(listener),
+                             kSignInReceiverLifetime);
 }
 
 void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, UniqueFd listener,
@@ -114,7 +113,8 @@ void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, Uni
                 std::this_thread::sleep_for(kAcceptErrorPause);
             continue;
         }
-        if (serve_callback_connection(app, verifier, std::move(connection)) == CallbackResult::signed_in) break;
+        if (serve_callback_connection(app, verifier, std::move(connection)) == CallbackResult::signed_in)
+            break;
     }
 }
 

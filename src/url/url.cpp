@@ -138,9 +138,7 @@ std::string Url::str() const {
     return out;
 }
 
-bool Url::has_tuple_origin() const {
-    return is_special(m_scheme);
-}
+bool Url::has_tuple_origin() const { return is_special(m_scheme); }
 
 bool Url::same_origin(const Url& other) const {
     if (m_scheme == "blob") {
@@ -158,7 +156,8 @@ std::string Url::origin_text() const {
         return inner && inner->m_scheme != "blob" ? inner->origin_text() : "null";
     }
     if (!has_tuple_origin()) return "null";
-    std::string out = m_scheme + "://" + (m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host);
+    std::string out =
+        m_scheme + "://" + (m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host);
     if (m_port) out += ":" + std::to_string(*m_port);
     return out;
 }

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string answer = tovaru::finish_response_head() + std::string(tovaru::finish_page());
     require(answer.size() == tovaru::finish_response_head().size() + 766);
 
-    auto finish = tovaru::Url::parse("https://tovaru.test/desktop-finish#c=" + *code + "&v=" + std::string(kVerifier));
+    auto finish =
+        tovaru::Url::parse("https://tovaru.test/desktop-finish#c=" + *code + "&v=" + std::string(kVerifier));
     require(finish.has_value());
     require(finish->path() == "/desktop-finish");
     require(!finish->query().has_value());

@@ -27,9 +27,7 @@ std::string callback_request(const std::string& code) {
     return "GET /cb?code=" + code + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html\r\n\r\n";
 }
 
-std::string signed_in_response() {
-    return finish_response_head() + std::string(finish_page());
-}
+std::string signed_in_response() { return finish_response_head() + std::string(finish_page()); }
 
 UniqueFd connect_to(std::uint16_t port) {
     UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -81,8 +79,8 @@ struct SignInReceiver : ::testing::Test {
     std::shared_ptr<testing::FakeWindow> window = fake->add_window("main");
 
     std::vector<std::string> finished_requests(const std::string& code, const std::string& verifier) {
-        return {"navigate " + home_origin_text() + "/desktop-finish#c=" + code + "&v=" + verifier, "unminimize",
-                "show", "focus"};
+        return {"navigate " + home_origin_text() + "/desktop-finish#c=" + code + "&v=" + verifier,
+                "unminimize", "show", "focus"};
     }
 };
 
@@ -113,7 +111,8 @@ TEST_F(SignInReceiver, AnythingElseGets404AndWaitingGoesOn) {
 
 TEST_F(SignInReceiver, OnlyTheFirst4096BytesAreReadAndTheAnswerStillArrives) {
     RunningReceiver receiver(fake, kVerifier, 30s);
-    std::string huge = "GET /cb?code=" + kCode + " HTTP/1.1\r\nX-Pad: " + std::string(12000, 'p') + "\r\n\r\n";
+    std::string huge =
+        "GET /cb?code=" + kCode + " HTTP/1.1\r\nX-Pad: " + std::string(12000, 'p') + "\r\n\r\n";
     EXPECT_EQ(send_and_read(receiver.port, huge), signed_in_response());
     receiver.wait_until_ended();
     EXPECT_EQ(window->requests(), finished_requests(kCode, kVerifier));

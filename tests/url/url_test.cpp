@@ -22,28 +22,60 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {"plain_https", "https://tovaru.test/app", "https://tovaru.test/app", "https", "tovaru.test", {}, "/app"},
     {"case_folded", "HTTPS://Tovaru.TEST/App", "https://tovaru.test/App", "https", "tovaru.test", {}, "/App"},
-    {"default_port_elided", "https://tovaru.test:443/x", "https://tovaru.test/x", "https", "tovaru.test", {}, "/x"},
-    {"other_port_kept", "https://tovaru.test:8443/x", "https://tovaru.test:8443/x", "https", "tovaru.test", 8443,
+    {"default_port_elided",
+     "https://tovaru.test:443/x",
+     "https://tovaru.test/x",
+     "https",
+     "tovaru.test",
+     {},
      "/x"},
+    {"other_port_kept", "https://tovaru.test:8443/x", "https://tovaru.test:8443/x", "https", "tovaru.test",
+     8443, "/x"},
     {"http_default_port", "http://a.test:80/", "http://a.test/", "http", "a.test", {}, "/"},
     {"empty_path_is_slash", "https://tovaru.test", "https://tovaru.test/", "https", "tovaru.test", {}, "/"},
     {"dot_segments", "https://t.test/a/b/../../cb", "https://t.test/cb", "https", "t.test", {}, "/cb"},
     {"escaped_dot_segments", "https://t.test/a/%2e%2E/cb", "https://t.test/cb", "https", "t.test", {}, "/cb"},
-    {"query_and_fragment", "https://t.test/app?a=1#/o/x", "https://t.test/app?a=1#/o/x", "https", "t.test", {},
+    {"query_and_fragment",
+     "https://t.test/app?a=1#/o/x",
+     "https://t.test/app?a=1#/o/x",
+     "https",
+     "t.test",
+     {},
      "/app"},
-    {"stray_percent_in_query", "https://t.test/app?q=100%", "https://t.test/app?q=100%25", "https", "t.test", {},
+    {"stray_percent_in_query",
+     "https://t.test/app?q=100%",
+     "https://t.test/app?q=100%25",
+     "https",
+     "t.test",
+     {},
      "/app"},
-    {"bad_escape_kept_literal", "https://t.test/%zz", "https://t.test/%25zz", "https", "t.test", {}, "/%25zz"},
+    {"bad_escape_kept_literal",
+     "https://t.test/%zz",
+     "https://t.test/%25zz",
+     "https",
+     "t.test",
+     {},
+     "/%25zz"},
     {"userinfo_kept", "https://u:p@t.test/app", "https://u:p@t.test/app", "https", "t.test", {}, "/app"},
     {"ipv6_host", "http://[::1]:8080/x", "http://[::1]:8080/x", "http", "::1", 8080, "/x"},
     {"file_keeps_empty_authority", "file:///tmp/a%20b", "file:///tmp/a%20b", "file", "", {}, "/tmp/a%20b"},
-    {"asset_scheme", "tovaru://localhost/index.html", "tovaru://localhost/index.html", "tovaru", "localhost", {},
+    {"asset_scheme",
+     "tovaru://localhost/index.html",
+     "tovaru://localhost/index.html",
+     "tovaru",
+     "localhost",
+     {},
      "/index.html"},
     {"about_blank", "about:blank", "about:blank", "about", "", {}, "blank"},
     {"mailto", "mailto:a@b.test?subject=x", "mailto:a@b.test?subject=x", "mailto", "", {}, "a@b.test"},
     {"data", "data:text/html,hi", "data:text/html,hi", "data", "", {}, "text/html,hi"},
     {"raw_space_escaped", "https://t.test/a b", "https://t.test/a%20b", "https", "t.test", {}, "/a%20b"},
-    {"non_ascii_escaped", "https://t.test/\xe2\x82\xac", "https://t.test/%E2%82%AC", "https", "t.test", {},
+    {"non_ascii_escaped",
+     "https://t.test/\xe2\x82\xac",
+     "https://t.test/%E2%82%AC",
+     "https",
+     "t.test",
+     {},
      "/%E2%82%AC"},
     {"no_scheme", "/app", nullptr},
     {"special_without_host", "https:///app", nullptr},
@@ -122,7 +154,8 @@ TEST(UrlJoin, ResolvesReferencesAgainstTheBase) {
     auto home = Url::parse("https://t.test");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->join("/app")->str(), "https://t.test/app");
-    EXPECT_EQ(home->join("/desktop-finish#c=abc&v=x-_y")->str(), "https://t.test/desktop-finish#c=abc&v=x-_y");
+    EXPECT_EQ(home->join("/desktop-finish#c=abc&v=x-_y")->str(),
+              "https://t.test/desktop-finish#c=abc&v=x-_y");
     EXPECT_EQ(home->join("/desktop-login?ch=a&port=1")->str(), "https://t.test/desktop-login?ch=a&port=1");
     auto deep = Url::parse("https://t.test:8443/a/b?q#f");
     EXPECT_EQ(deep->join("c")->str(), "https://t.test:8443/a/c");
@@ -155,7 +188,8 @@ TEST(FormUrlencoded, ParsesPairsInOrder) {
 TEST(FormUrlencoded, QueryPairsReadTheUrlsQuery) {
     auto url = Url::parse("https://t.test/x?provider=microsoft&provider=google#provider=x");
     ASSERT_TRUE(url);
-    std::vector<std::pair<std::string, std::string>> expected = {{"provider", "microsoft"}, {"provider", "google"}};
+    std::vector<std::pair<std::string, std::string>> expected = {{"provider", "microsoft"},
+                                                                 {"provider", "google"}};
     EXPECT_EQ(url->query_pairs(), expected);
     EXPECT_TRUE(Url::parse("https://t.test/x")->query_pairs().empty());
 }
