@@ -14,11 +14,15 @@ namespace {
 constexpr int kFirstNumber = 2;
 constexpr int kLastNumber = 999;
 
-// Follows links, so a dangling link counts as free; any failure (no such
-// file, no permission, a file where a folder should be) counts as free too.
+// Whether a directory entry is already there, links included. A dangling
+// link counts as taken: the engine refuses to write through it ("File
+// exists") and then deletes the link as part of cleaning up the failed
+// download, so handing it out would lose the link and the download both.
+// Any other failure (no such file, no permission, a file where a folder
+// should be) counts as free: the engine cannot write there either.
 bool something_exists_at(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0;
+    return lstat(path.c_str(), &info) == 0;
 }
 
 struct FreeDeleter {
@@ -40,9 +44,11 @@ std::string choose_download_destination(std::string_view proposed_path, const Ur
         std::string candidate = join_path(folder, numbered_name(parts, number));
         if (!something_exists_at(candidate)) return candidate;
     }
-    // Every alternative is taken. The shell never lets a download replace an
-    // existing file, so handing back a taken path makes the download fail
-    // rather than overwrite anything.
+    // Every alternative is taken, and the first candidate is the answer even
+    // though something is there. It is not safe to let the engine try it:
+    // with overwriting off it fails with "File exists" and then deletes the
+    // existing file while cleaning up. The shell has to cancel a download
+    // whose destination already exists instead of starting it.
     return first_candidate;
 }
 

@@ -103,11 +103,14 @@ INSTANTIATE_TEST_SUITE_P(Table, DownloadPlacementTest, ::testing::ValuesIn(kPlac
 
 // ---- what counts as free ------------------------------------------------------
 
-TEST(DownloadPlacement, DanglingLinkCountsAsFree) {
+// The engine neither writes through a dangling link nor leaves it alone: it
+// fails with "File exists" and deletes the link. So the link counts as taken.
+TEST(DownloadPlacement, DanglingLinkCountsAsTaken) {
     TemporaryHome home;
     fs::create_directories(home.downloads());
     fs::create_symlink(home.path() / "missing-target", home.downloads() / "file.txt");
-    EXPECT_EQ(request(proposal("file.txt")), (home.downloads() / "file.txt").string());
+    EXPECT_EQ(request(proposal("file.txt")), (home.downloads() / "file (2).txt").string());
+    EXPECT_FALSE(fs::exists(home.path() / "missing-target"));
 }
 
 TEST(DownloadPlacement, LinkToAnExistingFileCountsAsTaken) {
