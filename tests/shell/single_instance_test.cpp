@@ -154,6 +154,23 @@ TEST_F(SingleInstanceTest, AFailingCallbackDoesNotEndTheListener) {
     EXPECT_EQ(SingleInstance::start_at(socket_path(), {}, "/", nullptr).first, InstanceRole::handed_over);
 }
 
+TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersIsNotWaitedForForever) {
+    // Listening, but hung: it never accepts, so it never acknowledges.
+    int hung = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path().c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(hung, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(hung, 4), 0);
+
+    // Returns once the hand-over wait runs out (a hang would time the test out).
+    auto [role, running] = SingleInstance::start_at(socket_path(), {}, "/", nullptr);
+    EXPECT_EQ(role, InstanceRole::primary) << "runs on by itself";
+    EXPECT_FALSE(running) << "and leaves the other instance's socket alone";
+    EXPECT_EQ(access(socket_path().c_str(), F_OK), 0);
+    close(hung);
+}
+
 TEST_F(SingleInstanceTest, AnyOtherErrorRunsOnWithoutListening) {
     // A socket path inside a plain file cannot be reached or made.
     close(creat((m_folder / "file").c_str(), 0600));
