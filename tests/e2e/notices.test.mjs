@@ -54,6 +54,8 @@ test('a count that rises while the window is unfocused: badge, then one notifica
     const note = await wait_bus_event({ kind: 'notify' }, { since });
     assert.equal(note.summary, 'Tovaru');
     assert.equal(note.body, '新しいお知らせがあります(未読 5 件)');
+    assert.equal(note.app_name, 'Tovaru');
+    assert.equal(note.hints['desktop-entry'], 'io.quendo.tovaru');
     await sleep(1000);
     assert.equal(notifications(since).length, 1);
 });

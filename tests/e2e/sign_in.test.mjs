@@ -40,8 +40,14 @@ async function callback(port, target) {
     return { status: response.status, headers: response.headers, body: await response.text() };
 }
 
-function wait_finish(code, since) {
-    return service.wait_report({ page: 'finish', event: 'load', top: true, data: (d) => d.c === code }, { since });
+async function wait_finish(code, since) {
+    try {
+        return await service.wait_report({ page: 'finish', event: 'finish', top: true, data: (d) => d.c === code },
+            { since });
+    } catch (error) {
+        const seen = (await service.reports({}, since)).map((r) => `${r.event} ${r.href}`);
+        throw new Error(`${error.message}; pages seen meanwhile: ${JSON.stringify(seen)}`);
+    }
 }
 
 test('sign-in hands the browser "/desktop-login" with a challenge and a port, and the window stays', async () => {
@@ -111,6 +117,8 @@ test('two pending attempts each complete with their own verifier', async () => {
     const finish2 = await wait_finish(code2, since);
     assert.equal(s256(finish2.data.v), second.ch);
 
+    // The window already shows the finish page: this completion changes only
+    // its fragment, and the page picks the new values up from there.
     since = await service.mark();
     const code1 = fresh_code();
     assert.equal((await callback(first.port, `/cb?code=${code1}`)).status, 200);

@@ -27,12 +27,19 @@
     lang: document.documentElement.lang,
     referrer: document.referrer
   };
-  if (page === 'finish') {
-    var params = new URLSearchParams(location.hash.slice(1));
-    seen.c = params.get('c');
-    seen.v = params.get('v');
-  }
   report('load', seen);
+
+  // The finish page reads the code and the verifier from its fragment. A
+  // second sign-in that completes while this page is shown changes only the
+  // fragment, so it reports again on each change, as the service's page must.
+  if (page === 'finish') {
+    var report_finish = function () {
+      var params = new URLSearchParams(location.hash.slice(1));
+      report('finish', { c: params.get('c'), v: params.get('v') });
+    };
+    window.addEventListener('hashchange', report_finish);
+    report_finish();
+  }
 
   function element_rect(id) {
     var el = document.getElementById(id);
@@ -107,9 +114,15 @@
         body: JSON.stringify({ count: count, fresh: true, ja: false })
       }).then(function (r) {
         attempt.status = r.status;
-        attempt.refused = !r.ok;
+        return r.text();
+      }).then(function (text) {
+        // The channel answers a JSON outcome; only {"ok": true} is success.
+        var outcome = null;
+        try { outcome = JSON.parse(text); } catch (e) { /* not an outcome */ }
+        attempt.outcome = outcome;
+        attempt.refused = !(attempt.status >= 200 && attempt.status < 300 && outcome && outcome.ok === true);
         report('notices-attempt', attempt);
-      }, function (e) {
+      }).catch(function (e) {
         attempt.error = String(e);
         attempt.refused = true;
         report('notices-attempt', attempt);
