@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -108,6 +109,11 @@ public:
     const std::string& loopback_origin() const { return m_loopback_origin; }
 
     std::string open(const std::string& label, const std::string& first_page, std::string start_script = {}) {
+        return m_shell->create_window(spec_for(label, first_page, std::move(start_script)));
+    }
+    // A window description that allows every navigation.
+    static shell::WindowSpec spec_for(const std::string& label, const std::string& first_page,
+                                      std::string start_script = {}) {
         shell::WindowSpec spec;
         spec.label = label;
         spec.first_page = first_page;
@@ -118,7 +124,7 @@ public:
         spec.min_height = 240;
         spec.document_start_script = std::move(start_script);
         spec.on_navigation = [](const Url&) { return shell::NavigationVerdict::allow; };
-        return m_shell->create_window(spec);
+        return spec;
     }
     void close(const std::string& label) {
         if (auto window = m_shell->app()->find_window(label)) {
@@ -166,6 +172,14 @@ private:
         soup_server_add_handler(
             m_server, nullptr,
             [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer) {
+                if (std::string_view(path) == "/download") {
+                    soup_message_headers_append(soup_server_message_get_response_headers(message),
+                                                "Content-Disposition", "attachment; filename=\"report.pdf\"");
+                    soup_server_message_set_status(message, 200, nullptr);
+                    soup_server_message_set_response(message, "application/pdf", SOUP_MEMORY_STATIC,
+                                                     kDownloadBody, std::strlen(kDownloadBody));
+                    return;
+                }
                 const std::string page = loopback_page(path);
                 if (page.empty()) {
                     soup_server_message_set_status(message, 404, nullptr);

@@ -94,14 +94,41 @@ inline constexpr const char* kRemotePage = R"(<!doctype html>
 </script></body></html>
 )";
 
+inline constexpr const char* kPlainPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>plain</title></head><body>plain</body></html>
+)";
+
+inline constexpr const char* kFramedPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>framed</title></head>
+<body><iframe src="plain.html?in-frame"></iframe></body></html>
+)";
+
+inline constexpr const char* kPopupPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>popup</title></head>
+<body><script src="popup.js"></script></body></html>
+)";
+
+inline constexpr const char* kPopupScript = R"js(
+window.addEventListener("load", function () {
+  setTimeout(function () { window.open("plain.html?" + location.search.slice(1), "_blank"); }, 0);
+});
+)js";
+
 inline std::map<std::string, shell::Asset> test_assets() {
     return {
+        {"/plain.html", {kPlainPage, "text/html", std::nullopt}},
+        {"/framed.html", {kFramedPage, "text/html", std::nullopt}},
+        {"/popup.html", {kPopupPage, "text/html", std::nullopt}},
+        {"/popup.js", {kPopupScript, "text/javascript", std::nullopt}},
         {"/local.html", {kLocalPage, "text/html", std::string(kStrictPolicy)}},
         {"/local.js", {kLocalScript, "text/javascript", std::nullopt}},
         {"/frame-host.html", {kFrameHostPage, "text/html", std::nullopt}},
         {"/frame-host.js", {kFrameHostScript, "text/javascript", std::nullopt}},
     };
 }
+
+// Served from the loopback server's /download as an attachment "report.pdf".
+inline constexpr const char* kDownloadBody = "%PDF-1.4 not really a pdf\n";
 
 inline std::string loopback_page(const std::string& path) {
     if (path == "/frame.html") return kFramePage;

@@ -3,7 +3,10 @@
 #include <memory>
 #include <optional>
 
+#include <glib/gstdio.h>
+
 #include "shell/download_proposal.h"
+#include "shell/download_staging.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/web_view_hooks.h"
 
@@ -15,6 +18,9 @@ struct DownloadState {
     std::shared_ptr<DownloadHandler> handler;
     std::optional<Url> url;
     bool failed = false;
+    // Where the handler wants the file, and where the engine writes it.
+    std::string destination;
+    std::string staging;
 };
 
 DownloadState* state_of(WebKitDownload* download) {
@@ -27,20 +33,17 @@ std::optional<std::string> download_folder() {
     return std::string(folder);
 }
 
-// The WebKitGTK 4.x API speaks file URIs for download destinations.
-std::optional<std::string> engine_destination(const std::string& path) {
+// A relative choice is taken relative to the current directory.
+std::string absolute_path(const std::string& path) {
     GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
-    GCharPtr uri(g_filename_to_uri(absolute.get(), nullptr, nullptr));
-    if (!uri) return std::nullopt;
-    return std::string(uri.get());
+    return absolute.get();
 }
 
-std::optional<std::string> destination_path(WebKitDownload* download) {
-    const gchar* destination = webkit_download_get_destination(download);
-    if (!destination) return std::nullopt;
-    GCharPtr path(g_filename_from_uri(destination, nullptr, nullptr));
-    if (!path) return std::nullopt;
-    return std::string(path.get());
+// The WebKitGTK 4.x API speaks file URIs for download destinations.
+std::optional<std::string> file_uri(const std::string& path) {
+    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (!uri) return std::nullopt;
+    return std::string(uri.get());
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
@@ -55,19 +58,23 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
     std::string proposed = propose_download_path(
         download_folder(), suggested_filename ? suggested_filename : "",
         [](const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) != FALSE; });
-    std::optional<std::string> destination;
     try {
-        destination = engine_destination(state->handler->on_requested({*state->url, proposed}));
+        state->destination = absolute_path(state->handler->on_requested({*state->url, proposed}));
     } catch (...) {
-    }
-    if (!destination) {
         webkit_download_cancel(download);
         return TRUE;
     }
-    // An existing file is never replaced: when the chosen name is taken
-    // after all, the download fails instead of destroying the user's file.
-    webkit_download_set_allow_overwrite(download, FALSE);
-    webkit_download_set_destination(download, destination->c_str());
+    // The engine writes to a staging file of ours; see download_staging.h
+    // for why it is never given a path where the user may have a file.
+    auto staging = create_staging_file(state->destination);
+    auto staging_uri = staging ? file_uri(*staging) : std::nullopt;
+    if (!staging_uri) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    state->staging = *staging;
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, staging_uri->c_str());
     return TRUE;
 }
 
@@ -78,8 +85,17 @@ void on_failed(WebKitDownload* download, GError*, gpointer) {
 void on_finished(WebKitDownload* download, gpointer) {
     DownloadState* state = state_of(download);
     if (!state || !state->url) return;
-    DownloadFinished event{*state->url, !state->failed, std::nullopt};
-    if (event.success) event.final_path = destination_path(download);
+    DownloadFinished event{*state->url, false, std::nullopt};
+    if (!state->staging.empty()) {
+        // An existing file at the destination, even one that appeared while
+        // the download ran, stays as it is: the download fails instead.
+        if (!state->failed && move_into_place(state->staging, state->destination)) {
+            event.success = true;
+            event.final_path = state->destination;
+        } else {
+            g_unlink(state->staging.c_str());
+        }
+    }
     try {
         state->handler->on_finished(event);
     } catch (...) {
