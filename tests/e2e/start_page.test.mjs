@@ -39,5 +39,6 @@ test('offline at launch: the start page stays, then opens "/app" by itself once 
     const page = await wait_app_page({ since, timeout: 16000 });
     t.diagnostic(`"/app" loaded ${page.t - up_at} ms after the service came back`);
     assert.equal(page.href, 'https://tovaru.test/app');
+    await sleep(1500);  // the page reports before its first paint
     await app.screenshot('app-after-recovery');
 });
