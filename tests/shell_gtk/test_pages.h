@@ -108,9 +108,21 @@ inline constexpr const char* kPopupPage = R"(<!doctype html>
 <body><script src="popup.js"></script></body></html>
 )";
 
+// "?open-..." asks with window.open(), "?link-..." with a target=_blank link.
 inline constexpr const char* kPopupScript = R"js(
 window.addEventListener("load", function () {
-  setTimeout(function () { window.open("plain.html?" + location.search.slice(1), "_blank"); }, 0);
+  setTimeout(function () {
+    var target = "plain.html?" + location.search.slice(1);
+    if (location.search.indexOf("?link") === 0) {
+      var link = document.createElement("a");
+      link.href = target;
+      link.target = "_blank";
+      document.body.appendChild(link);
+      link.click();
+    } else {
+      window.open(target, "_blank");
+    }
+  }, 0);
 });
 )js";
 

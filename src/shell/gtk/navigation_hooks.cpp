@@ -8,13 +8,16 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
-std::optional<Url> requested_url(WebKitPolicyDecision* decision) {
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+std::optional<Url> action_url(WebKitNavigationAction* action) {
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
     const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     if (!uri) return std::nullopt;
     return Url::parse(uri);
+}
+
+std::optional<Url> requested_url(WebKitPolicyDecision* decision) {
+    return action_url(
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
 }
 
 void decide_navigation(WebKitPolicyDecision* decision, const WebViewHooks& hooks) {
@@ -39,10 +42,8 @@ void decide_navigation(WebKitPolicyDecision* decision, const WebViewHooks& hooks
     }
 }
 
-void decide_new_window(WebKitWebView* web_view, WebKitPolicyDecision* decision, const WebViewHooks& hooks) {
-    auto url = requested_url(decision);
-    // No second view is ever made; at most the target is loaded in this one.
-    webkit_policy_decision_ignore(decision);
+// No second view is ever made; at most the target is loaded in this one.
+void decide_new_window(WebKitWebView* web_view, const std::optional<Url>& url, const WebViewHooks& hooks) {
     if (!url || !hooks.on_new_window) return;
     auto verdict = NewWindowVerdict::cancel;
     try {
@@ -84,9 +85,12 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             decide_navigation(decision, *hooks);
             return TRUE;
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-            decide_new_window(web_view, decision, *hooks);
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+            auto url = requested_url(decision);
+            webkit_policy_decision_ignore(decision);
+            decide_new_window(web_view, url, *hooks);
             return TRUE;
+        }
         default:
             // Responses keep the engine's choice: show what it can show,
             // download what it cannot.
@@ -94,7 +98,10 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
     }
 }
 
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+// window.open() asks for a view here without a new-window decision first
+// (link targets get the decision and, ignored there, never come here).
+GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gpointer) {
+    if (WebViewHooks* hooks = hooks_of(web_view)) decide_new_window(web_view, action_url(action), *hooks);
     return nullptr;
 }
 
