@@ -24,8 +24,8 @@ using Clock = std::chrono::steady_clock;
 // The longest single wait for a connection; the deadline is looked at again
 // after each one.
 constexpr std::chrono::milliseconds kLongestPoll{1000};
-// Pause after an accept error that poll() cannot wait out (for example no
-// free descriptors), so a persistent error does not spin the thread.
+// Pause after a poll or accept error that waiting cannot clear (for example
+// no free descriptors), so a persistent error does not spin the thread.
 constexpr std::chrono::milliseconds kAcceptErrorPause{150};
 
 void set_blocking(int fd, bool blocking) {
@@ -105,7 +105,9 @@ void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, Uni
         auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         auto wait = std::min(remaining, kLongestPoll);
         pollfd ready{listener.get(), POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) continue;
+        int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
+        if (polled < 0 && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
+        if (polled <= 0) continue;
 
         UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) {

@@ -133,6 +133,17 @@ TEST_F(SignInReceiver, DeadlineClosesTheListenerWithoutTouchingTheWindow) {
     EXPECT_TRUE(window->requests().empty());
 }
 
+TEST_F(SignInReceiver, UnusableListenerWaitsOutItsLifetimeQuietly) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    UniqueFd write_end(pipe_ends[1]);
+    ASSERT_EQ(::write(write_end.get(), "x", 1), 1);
+    // Readable but not a socket (accept keeps failing), then no descriptor.
+    run_sign_in_receiver_for(fake, kVerifier, UniqueFd(pipe_ends[0]), 300ms);
+    run_sign_in_receiver_for(fake, kVerifier, UniqueFd(), 300ms);
+    EXPECT_TRUE(window->requests().empty());
+}
+
 TEST_F(SignInReceiver, MissingWindowStillEndsTheReceiver) {
     fake->windows.clear();
     RunningReceiver receiver(fake, kVerifier, 30s);
