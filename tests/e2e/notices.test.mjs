@@ -14,9 +14,11 @@ import {
 
 const APP_URI = 'application://io.quendo.tovaru.desktop';
 let app;
+let start_mark;
 
 before(async () => {
     await service.reset();
+    start_mark = bus_mark();
     app = await start_app({ name: 'notices' });
     await wait_app_page();
     await blur_all();
@@ -38,6 +40,14 @@ async function poll_count(count, route) {
     await service.set_notices('acme', { unread: count });
     await service.action({ type: 'hash', value: route });
 }
+
+test('with no organisation in the route the page polls nothing', async () => {
+    const [page] = await service.reports({ page: 'app', event: 'load', top: true });
+    // The page's first poll comes 4 s after it loaded.
+    await sleep(Math.max(0, page.t + 5000 - Date.now()));
+    assert.deepEqual(await service.requests({ path: (p) => p.startsWith('/api/o/') }), []);
+    assert.deepEqual(bus_events({ kind: 'launcher' }, start_mark), []);
+});
 
 test('a count that rises while the window is unfocused: badge, then one notification', async () => {
     let since = bus_mark();
@@ -78,6 +88,22 @@ test('a count of 0 hides the badge', async () => {
     await poll_count(0, '#/o/acme/zero');
     const update = await wait_badge((p) => p['count-visible'] === false, since);
     assert.equal(update.app_uri, APP_URI);
+});
+
+test('a failed poll changes nothing; the next count is compared with the last good one', async () => {
+    let since = bus_mark();
+    const mark = await service.mark();
+    await service.set_notices('acme', { error: 'down' }, 500);
+    await service.action({ type: 'hash', value: '#/o/acme/failing' });
+    await service.wait_request({ path: '/api/o/acme/notices' }, { since: mark });
+    await sleep(800);
+    assert.deepEqual(bus_events({ kind: 'launcher' }, since), []);
+
+    since = bus_mark();
+    await poll_count(3, '#/o/acme/recovered');  // 3 > 0, the last good count
+    await wait_badge((p) => p.count === 3, since);
+    const note = await wait_bus_event({ kind: 'notify' }, { since });
+    assert.equal(note.body, '新しいお知らせがあります(未読 3 件)');
 });
 
 test('an English page gets the English notification text', async () => {
