@@ -74,3 +74,14 @@ test('closing the window ends the app, and its place and size come back on the n
     await service.wait_request({ host: 'tovaru.test', path: '/favicon.ico' }, { since });
     await wait_app_page({ since });
 });
+
+test('after the app was killed, the next launch starts normally', async () => {
+    app.process.kill('SIGKILL');
+    await app.exited;
+    const since = await service.mark();
+    app = await start_app({ dirs: app.dirs });
+    assert.equal(await app.title(), 'Tovaru');
+    await wait_app_page({ since });
+    // And it is the one instance again: a further launch hands over and ends.
+    assert.deepEqual(await app.launch_again(), { code: 0, signal: null });
+});
