@@ -4,9 +4,7 @@
 
 namespace tovaru::shell {
 
-std::string asset_origin_text() {
-    return std::string(kAssetScheme) + "://" + kAssetHost;
-}
+std::string asset_origin_text() { return std::string(kAssetScheme) + "://" + kAssetHost; }
 
 std::optional<CallerOrigin> caller_origin_from_header(std::optional<std::string_view> origin_header) {
     if (!origin_header || origin_header->empty() || *origin_header == "null") return std::nullopt;

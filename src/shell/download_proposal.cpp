@@ -21,8 +21,7 @@ std::string propose_download_path(const std::optional<std::string>& download_fol
     const std::string stem = suggested_name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : suggested_name.substr(dot);
     for (int number = 1; number <= kMaxProposalNumber; ++number) {
-        auto candidate =
-            join_folder(download_folder, stem + " (" + std::to_string(number) + ")" + extension);
+        auto candidate = join_folder(download_folder, stem + " (" + std::to_string(number) + ")" + extension);
         if (!exists(candidate)) return candidate;
     }
     return first;

@@ -38,7 +38,7 @@ TEST_P(CallerOriginTest, MapsTheOriginHeader) {
     std::string got;
     if (caller) {
         got = std::holds_alternative<LocalCaller>(*caller) ? "local"
-                                                            : std::get<RemoteCaller>(*caller).origin.str();
+                                                           : std::get<RemoteCaller>(*caller).origin.str();
     }
     EXPECT_EQ(got, c.expected);
 }

@@ -22,7 +22,8 @@ bool handled(const std::string& label, const std::string& command) {
 
 TEST(CommandBridge, LocalPageUnderStrictPolicyCallsThroughTheBridge) {
     auto& live = LiveShell::get();
-    ASSERT_EQ(live.open("local", "local.html", "window.startScriptSaw = typeof window.__TOVARU_INTERNALS__;"), "");
+    ASSERT_EQ(live.open("local", "local.html", "window.startScriptSaw = typeof window.__TOVARU_INTERNALS__;"),
+              "");
     auto report = live.wait_for_report("local");
     ASSERT_TRUE(report) << "the local page never reported";
 
@@ -58,7 +59,8 @@ TEST(CommandBridge, FrameOfAnotherOriginIsRefusedWithItsOwnOrigin) {
 
     const auto& frame = (*report)["frame"];
     EXPECT_EQ(frame["bridge"], "undefined") << "frames must not get the invoke function";
-    EXPECT_EQ(frame["outcome"], (nlohmann::json{{"ok", false}, {"error", "command echo is not allowed here"}}));
+    EXPECT_EQ(frame["outcome"],
+              (nlohmann::json{{"ok", false}, {"error", "command echo is not allowed here"}}));
     bool saw_frame_origin = false;
     for (auto& call : seen_from("framed")) {
         if (call.command == "echo") {
@@ -77,7 +79,8 @@ TEST(CommandBridge, RemoteTopLevelPageHasTheBridgeAndIsCheckedByItsOrigin) {
     ASSERT_EQ(live.open("remote", live.loopback_origin() + "/remote.html"), "");
     auto report = live.wait_for_report("remote");
     ASSERT_TRUE(report) << "the remote page never reported";
-    EXPECT_EQ((*report)["echo"], (nlohmann::json{{"ok", false}, {"error", "command echo is not allowed here"}}));
+    EXPECT_EQ((*report)["echo"],
+              (nlohmann::json{{"ok", false}, {"error", "command echo is not allowed here"}}));
     EXPECT_FALSE(handled("remote", "echo"));
     for (auto& call : seen_from("remote")) EXPECT_EQ(call.origin, live.loopback_origin());
     live.close("remote");

@@ -42,7 +42,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     // Loads the loopback attachment in a window whose handler picks `destination`.
-    std::shared_ptr<RecordingDownloads> download_to(const std::string& label, const std::string& destination) {
+    std::shared_ptr<RecordingDownloads> download_to(const std::string& label,
+                                                    const std::string& destination) {
         auto& live = LiveShell::get();
         auto downloads = std::make_shared<RecordingDownloads>(destination);
         auto spec = LiveShell::spec_for(label, "plain.html");

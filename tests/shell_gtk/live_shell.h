@@ -31,7 +31,8 @@ inline bool spin_until(const std::function<bool()>& done, int timeout_ms = 15000
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!g_main_context_iteration(nullptr, FALSE))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
@@ -56,11 +57,12 @@ public:
     bool allows(std::string_view command, std::string_view window_label,
                 const shell::CallerOrigin& caller) const override {
         const bool local = std::holds_alternative<shell::LocalCaller>(caller);
-        const bool allowed =
-            command == "report" || (local && (command == "echo" || command == "reject_me" || command == "missing"));
+        const bool allowed = command == "report" ||
+                             (local && (command == "echo" || command == "reject_me" || command == "missing"));
         std::lock_guard lock(m_mutex);
         m_seen.push_back({std::string(command), std::string(window_label),
-                          local ? "local" : std::get<shell::RemoteCaller>(caller).origin.origin_text(), allowed});
+                          local ? "local" : std::get<shell::RemoteCaller>(caller).origin.origin_text(),
+                          allowed});
         return allowed;
     }
     std::vector<SeenCall> seen() const {
@@ -151,9 +153,9 @@ private:
         config.identifier = "io.quendo.tovaru.test";
         config.assets = m_assets.get();
         config.authority = &m_authority;
-        m_shell = std::make_unique<shell::gtk::WebShell>(config, [this](const shell::CommandCall& call) {
-            return handle(call);
-        }, std::make_shared<shell::gtk::ShellAppHandle>(), nullptr);
+        m_shell = std::make_unique<shell::gtk::WebShell>(
+            config, [this](const shell::CommandCall& call) { return handle(call); },
+            std::make_shared<shell::gtk::ShellAppHandle>(), nullptr);
     }
 
     std::optional<shell::CommandResult> handle(const shell::CommandCall& call) {
@@ -186,13 +188,15 @@ private:
                     return;
                 }
                 soup_server_message_set_status(message, 200, nullptr);
-                soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+                soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(),
+                                                 page.size());
             },
             nullptr, nullptr);
         soup_server_listen_local(m_server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr);
         GSList* uris = soup_server_get_uris(m_server);
         if (uris) {
-            m_loopback_origin = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+            m_loopback_origin =
+                "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
         }
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     }

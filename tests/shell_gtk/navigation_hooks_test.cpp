@@ -49,8 +49,8 @@ TEST_P(NewWindowTest, NeverMakesASecondViewAndLoadsOnlyWhenAsked) {
     ASSERT_EQ(live.shell().create_window(spec), "");
     auto window = live.shell().app()->find_window(label);
     // Lets the page's script ask for a window without a user's click.
-    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(window->web_view()),
-                                                                  TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(
+        webkit_web_view_get_settings(window->web_view()), TRUE);
     window->navigate(std::string("tovaru://localhost/popup.html?") + c.name);
     ASSERT_TRUE(spin_until([&] { return !requested->empty(); }));
     EXPECT_EQ(requested->front(), std::string("tovaru://localhost/plain.html?") + c.name);

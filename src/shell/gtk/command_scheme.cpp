@@ -50,9 +50,7 @@ std::optional<std::string> command_name(WebKitURISchemeRequest* request) {
     return std::string(decoded.get());
 }
 
-nlohmann::json rejection(const std::string& message) {
-    return {{"ok", false}, {"error", message}};
-}
+nlohmann::json rejection(const std::string& message) { return {{"ok", false}, {"error", message}}; }
 
 nlohmann::json dispatch(WebKitURISchemeRequest* request, const CommandBridge& bridge,
                         const std::optional<std::string>& origin) {
@@ -66,8 +64,7 @@ nlohmann::json dispatch(WebKitURISchemeRequest* request, const CommandBridge& br
     // it is the one trustworthy statement of who is calling.
     auto caller = caller_origin_from_header(origin);
     WebViewHooks* hooks = hooks_of(webkit_uri_scheme_request_get_web_view(request));
-    if (!caller || !hooks || !bridge.authority ||
-        !bridge.authority->allows(*name, hooks->label, *caller)) {
+    if (!caller || !hooks || !bridge.authority || !bridge.authority->allows(*name, hooks->label, *caller)) {
         return rejection("command " + *name + " is not allowed here");
     }
 
@@ -79,8 +76,8 @@ nlohmann::json dispatch(WebKitURISchemeRequest* request, const CommandBridge& br
 
     // No exception may unwind into the engine's callback.
     try {
-        auto result = bridge.handler(CommandCall{*name, std::move(args), bridge.app,
-                                                 bridge.app->find_window(hooks->label)});
+        auto result = bridge.handler(
+            CommandCall{*name, std::move(args), bridge.app, bridge.app->find_window(hooks->label)});
         if (!result) return rejection("unknown command " + *name);
         if (auto* refused = std::get_if<CommandRejection>(&*result)) return rejection(refused->message);
         return {{"ok", true}, {"value", std::get<nlohmann::json>(*result)}};
@@ -97,8 +94,8 @@ void serve_command(WebKitURISchemeRequest* request, const CommandBridge& bridge)
     auto origin = header(request, "Origin");
     SchemeResponse response{200, "application/json", {}, {}};
     try {
-        response.body = dispatch(request, bridge, origin).dump(-1, ' ', false,
-                                                                nlohmann::json::error_handler_t::replace);
+        response.body =
+            dispatch(request, bridge, origin).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } catch (...) {
         response.body = R"({"ok":false,"error":"command failed"})";
     }

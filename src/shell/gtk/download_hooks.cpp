@@ -1,9 +1,9 @@
 #include "shell/gtk/download_hooks.h"
 
+#include <glib/gstdio.h>
+
 #include <memory>
 #include <optional>
-
-#include <glib/gstdio.h>
 
 #include "shell/download_proposal.h"
 #include "shell/download_staging.h"
@@ -107,7 +107,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     if (!hooks || !hooks->downloads) return;
     auto* state = new DownloadState{hooks->downloads, std::nullopt, false};
     WebKitURIRequest* request = webkit_download_get_request(download);
-    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr) state->url = Url::parse(uri);
+    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
+        state->url = Url::parse(uri);
     g_object_set_data_full(G_OBJECT(download), "tovaru-download-state", state,
                            [](gpointer data) { delete static_cast<DownloadState*>(data); });
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);

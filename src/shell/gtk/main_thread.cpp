@@ -17,19 +17,13 @@ gboolean run_task(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void delete_task(gpointer data) {
-    delete static_cast<std::function<void()>*>(data);
-}
+void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
 }  // namespace
 
-void mark_main_thread() {
-    g_main_thread_id.store(std::this_thread::get_id());
-}
+void mark_main_thread() { g_main_thread_id.store(std::this_thread::get_id()); }
 
-bool on_main_thread() {
-    return g_main_thread_id.load() == std::this_thread::get_id();
-}
+bool on_main_thread() { return g_main_thread_id.load() == std::this_thread::get_id(); }
 
 void post_to_main_thread(std::function<void()> task) {
     // Idle sources of one priority are dispatched in the order they were

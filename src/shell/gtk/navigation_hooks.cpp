@@ -24,8 +24,10 @@ void decide_navigation(WebKitPolicyDecision* decision, const WebViewHooks& hooks
     auto url = requested_url(decision);
     // A request whose URL we cannot read cannot be checked, so it does not load.
     if (!url || !hooks.on_navigation) {
-        if (url) webkit_policy_decision_use(decision);
-        else webkit_policy_decision_ignore(decision);
+        if (url)
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
         return;
     }
     // A hook that throws has not allowed anything; no exception may unwind

@@ -9,9 +9,8 @@ namespace tovaru::shell::gtk {
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response) {
     const gsize size = response.body.size();
     auto* copy = new std::string(std::move(response.body));
-    GBytesPtr bytes(g_bytes_new_with_free_func(copy->data(), copy->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); },
-                                               copy));
+    GBytesPtr bytes(g_bytes_new_with_free_func(
+        copy->data(), copy->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, copy));
     auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
     auto answer = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
     webkit_uri_scheme_response_set_status(answer.get(), response.status, nullptr);

@@ -48,9 +48,7 @@ FileViewer& ShellAppHandle::file_viewer() {
     return *m_file_viewer;
 }
 
-std::shared_ptr<Window> ShellAppHandle::window(std::string_view label) {
-    return find_window(label);
-}
+std::shared_ptr<Window> ShellAppHandle::window(std::string_view label) { return find_window(label); }
 
 std::shared_ptr<WebViewWindow> ShellAppHandle::find_window(std::string_view label) {
     std::lock_guard lock(m_mutex);

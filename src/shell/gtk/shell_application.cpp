@@ -26,7 +26,8 @@ std::string ShellApplication::start_gtk(ShellConfig config, CommandHandler handl
             store->track(window, label);
         };
     }
-    m_web_shell = std::make_unique<WebShell>(std::move(config), std::move(handler), m_handle, std::move(track));
+    m_web_shell =
+        std::make_unique<WebShell>(std::move(config), std::move(handler), m_handle, std::move(track));
     m_web_shell->set_on_last_window_closed([] { gtk_main_quit(); });
     return {};
 }

@@ -18,7 +18,9 @@ public:
     ShellApplication(std::shared_ptr<ShellAppHandle> handle, SetupHook setup);
     ~ShellApplication() override;
 
-    void set_single_instance(std::unique_ptr<SingleInstance> listener) { m_single_instance = std::move(listener); }
+    void set_single_instance(std::unique_ptr<SingleInstance> listener) {
+        m_single_instance = std::move(listener);
+    }
     void set_window_state(std::unique_ptr<WindowStateStore> store) { m_window_state = std::move(store); }
 
     // Initialises GTK and the web shell; an error text when that fails.

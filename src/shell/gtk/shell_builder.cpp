@@ -121,8 +121,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Builder> Builder::create() {
-    return std::make_unique<GtkShellBuilder>();
-}
+std::unique_ptr<Builder> Builder::create() { return std::make_unique<GtkShellBuilder>(); }
 
 }  // namespace tovaru::shell

@@ -24,8 +24,9 @@ GObjectPtr<WebKitWebContext> make_context(const std::string& identifier) {
     auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                          "base-cache-directory", cache_dir.c_str(), nullptr));
     const std::string cookies = under(data_dir.c_str(), "cookies.sqlite");
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
-                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 
@@ -110,8 +111,8 @@ std::string WebShell::create_window(const WindowSpec& spec) {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
-    attach_hooks(web_view, std::make_unique<WebViewHooks>(
-                               WebViewHooks{spec.label, spec.on_navigation, spec.on_new_window, spec.downloads}));
+    attach_hooks(web_view, std::make_unique<WebViewHooks>(WebViewHooks{spec.label, spec.on_navigation,
+                                                                       spec.on_new_window, spec.downloads}));
     connect_navigation_hooks(web_view);
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -127,8 +128,7 @@ std::string WebShell::create_window(const WindowSpec& spec) {
     auto shell_window = std::make_shared<WebViewWindow>(spec.label, window, web_view);
     m_bridge.app->add_window(shell_window);
     g_signal_connect_data(
-        window, "destroy",
-        G_CALLBACK(+[](GtkWidget*, gpointer data) {
+        window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
             auto* watch = static_cast<DestroyWatch*>(data);
             watch->window->detach();
             watch->shell->window_destroyed(watch->window->label());

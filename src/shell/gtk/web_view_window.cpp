@@ -41,9 +41,9 @@ void WebViewWindow::request(void (*action)(WebViewWindow&, const std::string&), 
 }
 
 void WebViewWindow::navigate(const std::string& url) {
-    request([](WebViewWindow& self, const std::string& target) {
-        webkit_web_view_load_uri(self.m_web_view, target.c_str());
-    }, url);
+    request([](WebViewWindow& self,
+               const std::string& target) { webkit_web_view_load_uri(self.m_web_view, target.c_str()); },
+            url);
 }
 
 void WebViewWindow::unminimize() {
