@@ -105,7 +105,8 @@ void on_finished(WebKitDownload* download, gpointer) {
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
     WebViewHooks* hooks = hooks_of(webkit_download_get_web_view(download));
     if (!hooks || !hooks->downloads) return;
-    auto* state = new DownloadState{hooks->downloads, std::nullopt, false};
+    auto* state = new DownloadState();
+    state->handler = hooks->downloads;
     WebKitURIRequest* request = webkit_download_get_request(download);
     if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
         state->url = Url::parse(uri);
