@@ -62,6 +62,8 @@ bool carry_out(NavigationOutcome outcome, const shell::AppHandlePtr& app, const 
         case NavigationOutcome::start_sign_in:
             start_browser_sign_in(app, url);
             return false;
+        case NavigationOutcome::refuse:
+            return false;
     }
     return false;
 }
@@ -95,6 +97,12 @@ NavigationOutcome classify_navigation(const Url& url) {
             return NavigationOutcome::allow;
     }
     if (home) return classify_home_path(url.path());
+    // A local file is never handed to the desktop on a page's say-so: any
+    // page or frame in the window could first save a file into Downloads
+    // (downloads need no confirmation) and then have it opened by whatever
+    // application the desktop runs for its type. Browsers refuse web content
+    // local files for the same reason.
+    if (scheme == "file") return NavigationOutcome::refuse;
     return NavigationOutcome::open_outside;
 }
 

@@ -12,6 +12,7 @@ enum class NavigationOutcome {
     open_outside,     // hand it to the desktop's default application
     redirect_to_app,  // a landing page of the service: go to "/app" instead
     start_sign_in,    // the service's sign-in start: sign in in the browser
+    refuse,           // cancelled, and nothing else happens
 };
 
 // The decision alone, without acting on it. Query and fragment never matter.

@@ -71,7 +71,8 @@ const PolicyCase kPolicyCases[] = {
     {"blob", "blob:{home}/0b1c", Outcome::allow},
     {"blob_foreign", "blob:https://evil.test/0b1c", Outcome::allow},
     {"mailto", "mailto:help@tovaru.test", Outcome::open_outside},
-    {"file", "file:///etc/passwd", Outcome::open_outside},
+    {"file", "file:///etc/passwd", Outcome::refuse},
+    {"file_in_downloads", "file:///root/Downloads/run.desktop", Outcome::refuse},
     {"javascript", "javascript:alert(1)", Outcome::open_outside},
     // The shell's own names.
     {"asset_start_page", "tovaru://localhost/index.html", Outcome::allow},
@@ -109,6 +110,13 @@ TEST_F(PolicyWithWindow, OpenOutsideHandsTheWholeUrlToTheOpener) {
     EXPECT_FALSE(decide_navigation(app, parse_or_die("mailto:help@tovaru.test")));
     std::vector<std::string> expected = {"https://example.test/a?b=c#d", "mailto:help@tovaru.test"};
     EXPECT_EQ(fake->opened, expected);
+    EXPECT_TRUE(window->requests().empty());
+}
+
+TEST_F(PolicyWithWindow, LocalFilesAreNeverOpened) {
+    EXPECT_FALSE(decide_navigation(app, parse_or_die("file:///tmp/x.sh")));
+    EXPECT_EQ(decide_new_window(app, parse_or_die("file:///tmp/x.sh")), shell::NewWindowVerdict::cancel);
+    EXPECT_TRUE(fake->opened.empty());
     EXPECT_TRUE(window->requests().empty());
 }
 
