@@ -5,7 +5,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { badge_updates, service, sleep, start_app, wait_app_page, windows_of } from './harness/lib.mjs';
+import {
+    badge_updates, ensure_app_page, service, sleep, start_app, wait_app_page, windows_of,
+} from './harness/lib.mjs';
 
 let app;
 
@@ -89,6 +91,18 @@ test('the embedded Figma view loads but cannot call "notices"', async () => {
     assert.equal(badge_updates().some((u) => u.count === 4242), false, 'the badge never showed the frame\'s count');
 });
 
+test('a Figma view from the web host\'s "/embed" and an about:blank frame load in the page', async () => {
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await service.action({ type: 'add-frame', which: 'figma-web' });
+    await service.action({ type: 'add-frame', which: 'blank' });
+    const figma = await service.wait_report({ page: 'figma', event: 'load' }, { since });
+    assert.ok(figma.href.startsWith('https://www.figma.com/embed?'));
+    assert.equal(figma.top, false);
+    await sleep(500);
+    assert.deepEqual(app.browser_log().slice(logged), [], 'nothing opened outside');
+});
+
 test('a frame of another site is opened outside and does not load', async () => {
     const since = await service.mark();
     const logged = app.browser_log().length;
@@ -109,6 +123,21 @@ const opened_outside = [
     ['the home host on another port', 'https://tovaru.test:8443/app'],
     ['the Figma web host outside "/embed"', 'https://www.figma.com/file/abc'],
 ];
+
+// Paths below "/api/" load in the window, the sign-in start with a trailing
+// slash among them: it is not the sign-in start and starts nothing.
+for (const path of ['/api/auth/quendo/start/', '/api/anything']) {
+    test(`stays in the window: "${path}"`, async () => {
+        await ensure_app_page();
+        const since = await service.mark();
+        const logged = app.browser_log().length;
+        await service.action({ type: 'navigate', href: `https://tovaru.test${path}` });
+        const page = await service.wait_report({ event: 'load', top: true }, { since });
+        assert.equal(page.href, `https://tovaru.test${path}`);
+        assert.deepEqual(app.browser_log().slice(logged), [], 'nothing opened outside, no sign-in began');
+        await ensure_app_page();
+    });
+}
 
 for (const [name, href] of opened_outside) {
     test(`opens outside: ${name}`, async () => {

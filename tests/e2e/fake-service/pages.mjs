@@ -9,6 +9,9 @@ const FIGMA_EMBED = 'https://embed.figma.com/embed?embed_host=tovaru&url=' +
 export const FRAME_SOURCES = {
     same: '/app.html?frame=same',
     figma: FIGMA_EMBED,
+    'figma-web': 'https://www.figma.com/embed?embed_host=tovaru&url=' +
+        encodeURIComponent('https://www.figma.com/file/e2eFile/Design'),
+    blank: 'about:blank',
     other: 'https://other.test/frame',
 };
 
@@ -83,4 +86,8 @@ export function figma_page() {
 
 export function other_page(path) {
     return page('other', { lang: 'en', title: 'Other site', body: `<p>Other site ${escape_html(path)}</p>` });
+}
+
+export function not_found_page(path) {
+    return page('not-found', { title: 'Not found', body: `<p>Nothing at ${escape_html(path)}</p>` });
 }

@@ -2,7 +2,7 @@
 
 import { downloads, file_bytes } from './files.mjs';
 import {
-    app_page, figma_page, finish_page, frame_page, landing_page, login_page, other_page,
+    app_page, figma_page, finish_page, frame_page, landing_page, login_page, not_found_page, other_page,
 } from './pages.mjs';
 
 // A valid 1×1 icon: the start page only needs an answer, but a real one keeps
@@ -94,7 +94,8 @@ function route_tovaru(state, url, res) {
         // page report shows it.
         send_html(res, landing_page(p));
     } else {
-        send(res, 404, 'text/html', '<!doctype html><p>not found</p>');
+        // Probed like every page, so a test sees it and can leave it again.
+        send(res, 404, 'text/html; charset=utf-8', not_found_page(p));
     }
 }
 
