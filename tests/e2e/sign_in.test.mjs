@@ -55,10 +55,20 @@ test('sign-in hands the browser "/desktop-login" with a challenge and a port, an
     const attempt = await start_sign_in();
     assert.match(attempt.url, /^https:\/\/tovaru\.test\/desktop-login\?ch=[A-Za-z0-9_-]{43}&port=[1-9][0-9]*$/);
     assert.ok(attempt.port > 0 && attempt.port < 65536);
+
+    // The browser opens the service's sign-in page, which sees both values.
+    const mark = await service.mark();
+    assert.equal((await fetch(attempt.url)).status, 200);
+    const login = await service.wait_request({ path: '/desktop-login' }, { since: mark });
+    const seen = new URLSearchParams(login.search);
+    assert.deepEqual([...seen.keys()], ['ch', 'port']);
+    assert.equal(seen.get('ch'), attempt.ch);
+    assert.equal(Number(seen.get('port')), attempt.port);
     await sleep(500);
     assert.equal((await service.requests({ path: '/api/auth/quendo/start' }, since)).length, 0,
         'the sign-in start never loads in the window');
-    assert.equal((await service.reports({ event: 'load', top: true }, since)).length, 0);
+    assert.equal((await service.reports({ event: 'load', top: true }, since)).length, 0,
+        'the window stayed on its page');
 });
 
 test('the browser\'s callback completes the sign-in in the window, which comes to the front', async () => {

@@ -72,8 +72,15 @@ export function landing_page(path) {
     return page('landing', { title: 'Tovaru landing', body: `<h1>Landing ${escape_html(path)}</h1>` });
 }
 
+// Like the service's page, it takes the code and the verifier from the
+// fragment, also when only the fragment changes.
 export function finish_page() {
-    return page('finish', { title: 'Tovaru sign-in', body: '<h1>Finishing sign-in</h1>' });
+    const script = '<script>function show(){var p=new URLSearchParams(location.hash.slice(1));' +
+        'document.getElementById("state").textContent=p.get("c")&&p.get("v")?' +
+        '"Signed in: code "+p.get("c")+", verifier "+p.get("v"):"Waiting for the sign-in…";}' +
+        'addEventListener("hashchange",show);show();</script>';
+    return page('finish', { title: 'Tovaru sign-in',
+        body: `<h1>Finishing sign-in</h1><p id="state"></p>${script}` });
 }
 
 export function login_page() {

@@ -16,9 +16,19 @@ const work = process.env.TOVARU_E2E_WORK ?? '/tmp';
 const binary = process.env.TOVARU_E2E_BIN ?? 'tovaru-desktop';
 let instance_count = 0;
 
+// The demo's browser also plays the user who signs in: it sends the app's
+// loopback receiver a code right away.
+const AUTO_SIGN_IN = `case "$1" in
+  https://tovaru.test/desktop-login\\?*)
+    port=$(printf '%s' "$1" | sed -n 's/.*[?&]port=\\([0-9]*\\).*/\\1/p')
+    curl -s -o /dev/null "http://127.0.0.1:$port/cb?code=demo_sign_in_code_0123456789" & ;;
+esac
+`;
+
 // A private home: HOME with a Downloads folder, the XDG folders, and the
 // recording browser registered as the default for http, https and mailto.
-export function make_home(name) {
+// auto_sign_in: the browser also completes each sign-in (for the demo).
+export function make_home(name, { auto_sign_in = false } = {}) {
     instance_count += 1;
     const root = fs.mkdtempSync(path.join(work, `${name ?? 'app'}-${instance_count}-`));
     const dirs = {
@@ -39,7 +49,8 @@ export function make_home(name) {
 
     const recorder = path.join(root, 'browser.sh');
     fs.writeFileSync(recorder,
-        `#!/bin/sh\nprintf '%s\\t%s\\n' "$(date +%s%3N)" "$1" >> '${dirs.browser_log}'\n`, { mode: 0o755 });
+        `#!/bin/sh\nprintf '%s\\t%s\\n' "$(date +%s%3N)" "$1" >> '${dirs.browser_log}'\n` +
+        (auto_sign_in ? AUTO_SIGN_IN : ''), { mode: 0o755 });
     fs.mkdirSync(path.join(dirs.data, 'applications'));
     const schemes = ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}`);
     fs.writeFileSync(path.join(dirs.data, 'applications', 'e2e-browser.desktop'),
@@ -164,9 +175,10 @@ export class App {
 }
 
 // Starts the app with a fresh private home (or the given one) and waits for
-// its window. Options: dirs, env (extra variables), wait_window (default true).
-export async function start_app({ name, dirs, env = {}, wait_window = true } = {}) {
-    const home = dirs ?? make_home(name);
+// its window. Options: dirs, env (extra variables), wait_window (default
+// true), auto_sign_in (see make_home).
+export async function start_app({ name, dirs, env = {}, wait_window = true, auto_sign_in = false } = {}) {
+    const home = dirs ?? make_home(name, { auto_sign_in });
     const app = new App(home, app_environment(home, env));
     if (wait_window) await app.wait_window();
     return app;

@@ -1,7 +1,7 @@
 // The demo: the real app against the fake service. With --interactive it
 // runs on the current display until the user closes the window; otherwise it
-// takes screenshots of the start page (connecting, then offline) and of the
-// service's "/app", and prints where they are.
+// takes screenshots of the start page (connecting, then offline), of the
+// service's "/app" and of a completed sign-in, and prints where they are.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -13,9 +13,10 @@ const out = path.resolve(process.argv.find((a) => a.startsWith('--out='))?.slice
 
 async function interactive_demo() {
     await service.reset();
-    const app = await start_app({ name: 'demo' });
+    const app = await start_app({ name: 'demo', auto_sign_in: true });
     console.log('Tovaru runs against the fake service (https://tovaru.test) on your display.');
-    console.log('Links that leave the app are written down instead of opening a browser.');
+    console.log('Links that leave the app are written down instead of opening a browser;');
+    console.log('"Sign in" is completed by that stand-in browser, as if you had signed in there.');
     console.log('Close the window to end the demo.');
     await app.exited;
     for (const { url } of app.browser_log()) console.log(`handed to the browser: ${url}`);
@@ -35,12 +36,19 @@ async function screenshot_demo() {
     // Connecting: the service is slow to answer the start page's probe.
     await service.reset();
     await service.configure({ favicon_delay_ms: 4000 });
-    let app = await start_app({ name: 'demo' });
+    let app = await start_app({ name: 'demo', auto_sign_in: true });
     await sleep(1500);
     await shoot('start-page', app.window);
     await wait_app_page({ timeout: 20000 });
     await sleep(1500);
     await shoot('app', app.window);
+
+    // Sign-in: the stand-in browser calls the app's loopback receiver back.
+    const since = await service.mark();
+    await app.click('link-signin');
+    await service.wait_report({ page: 'finish', event: 'finish' }, { since });
+    await sleep(1500);
+    await shoot('signed-in', app.window);
     await app.stop();
 
     // Offline: the service cannot be reached at all.
