@@ -1,7 +1,9 @@
 #include "shell/gtk/shell_application.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,6 +60,18 @@ void ShellApplication::run() {
             return G_SOURCE_REMOVE;
         },
         this, nullptr);
+    // The session ends applications with SIGTERM (and a terminal with SIGHUP
+    // or SIGINT); they end the loop like the last window closing, so the
+    // window state is still written.
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        g_unix_signal_add(
+            signal_number,
+            [](gpointer) -> gboolean {
+                gtk_main_quit();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+    }
     gtk_main();
     if (m_window_state) m_window_state->save();
     // Stops the listener and removes its socket so the next launch starts clean.
