@@ -87,7 +87,12 @@ export class App {
         this.stderr = '';
         this.started_at = Date.now();
         this.process = spawn(binary, [], { env, cwd: dirs.root, stdio: ['ignore', 'ignore', 'pipe'] });
-        this.process.stderr.on('data', (chunk) => { this.stderr += chunk; });
+        const stderr_log = fs.createWriteStream(path.join(dirs.root, 'app-stderr.log'), { flags: 'a' });
+        this.process.stderr.on('data', (chunk) => {
+            this.stderr += chunk;
+            stderr_log.write(chunk);
+        });
+        this.process.stderr.on('end', () => stderr_log.end());
         this.exited = new Promise((resolve) => {
             this.process.on('exit', (code, signal) => resolve({ code, signal }));
             this.process.on('error', (error) => resolve({ code: null, signal: null, error }));

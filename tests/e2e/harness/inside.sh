@@ -42,7 +42,8 @@ if [ "${TOVARU_E2E_DISPLAY:-}" != host ]; then
 fi
 
 # The bus daemon's own chatter goes to a log, not into the test report.
-printf '#!/bin/sh\nexec dbus-daemon "$@" 2>>%s/dbus.log\n' "$work" > "$work/dbus-daemon"
+# (It hands its address over on another descriptor, so stdout can go too.)
+printf '#!/bin/sh\nexec dbus-daemon "$@" >>%s/dbus.log 2>&1\n' "$work" > "$work/dbus-daemon"
 chmod +x "$work/dbus-daemon"
 # dbus-run-session, as the namespace's first process, reaps orphans and says
 # so on stderr; session.sh takes the real stderr back from fd 3.

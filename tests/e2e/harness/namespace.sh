@@ -29,6 +29,12 @@ fi
 
 status=0
 timeout --kill-after=10 "$timeout_s" unshare "${flags[@]}" bash "$here/inside.sh" "$@" || status=$?
+# Keep the logs (service, bus, display, each app's stderr and browser log)
+# for a look after a failure; the rest of the private world goes.
+logs=$root/tests/e2e/out/logs
+rm -rf "$logs"
+(cd "$work" && find . -maxdepth 2 \( -name '*.log' -o -name '*.jsonl' \) -print0 |
+    xargs -0 -r cp --parents -t "$(mkdir -p "$logs" && echo "$logs")") || true
 rm -rf "$work"
 if [ "$status" = 124 ]; then
     echo "e2e: stopped after ${timeout_s}s (TOVARU_E2E_TIMEOUT)" >&2
