@@ -139,6 +139,12 @@ private:
         // Keep the web data of the test runs out of the user's folders.
         std::string pattern = (std::filesystem::temp_directory_path() / "tovaru-shell-gtk-XXXXXX").string();
         if (mkdtemp(pattern.data())) m_folder = pattern;
+        static std::string folder_to_remove;
+        folder_to_remove = m_folder;
+        std::atexit([] {
+            std::error_code ignored;
+            if (!folder_to_remove.empty()) std::filesystem::remove_all(folder_to_remove, ignored);
+        });
         setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (m_folder + "/cache").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);
