@@ -91,6 +91,25 @@ test('the embedded Figma view loads but cannot call "notices"', async () => {
     assert.equal(badge_updates().some((u) => u.count === 4242), false, 'the badge never showed the frame\'s count');
 });
 
+test('a Figma view opened as the whole page loads, learns only TOVARU_HOME, and cannot call "notices"', async () => {
+    const since = await service.mark();
+    const href = 'https://embed.figma.com/embed?embed_host=tovaru&url=top';
+    await service.action({ type: 'navigate', href });
+    const page = await service.wait_report({ page: 'figma', event: 'load', top: true }, { since });
+    assert.equal(page.href, href);
+    assert.equal(page.data.home, 'https://tovaru.test');
+    assert.equal(page.data.desktop, null);
+    const attempt = await service.wait_report({ page: 'figma', event: 'notices-attempt' }, { since });
+    assert.equal(attempt.data.refused, true, JSON.stringify(attempt.data));
+    if (page.data.internals) {
+        const call = await service.wait_report({ page: 'figma', event: 'notices-invoke' }, { since });
+        assert.equal(call.data.ok, false, 'the invoke call is refused');
+    }
+    await sleep(500);
+    assert.equal(badge_updates().some((u) => u.count === 4242), false);
+    await ensure_app_page();
+});
+
 test('a Figma view from the web host\'s "/embed" and an about:blank frame load in the page', async () => {
     const since = await service.mark();
     const logged = app.browser_log().length;

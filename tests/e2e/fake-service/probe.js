@@ -87,9 +87,9 @@
     }
   }
 
-  // Every top-level page of the service takes actions, so that a test can
-  // bring the window back to "/app" from wherever it is.
-  if (top_level && location.hostname === 'tovaru.test') {
+  // Every top-level page takes actions (all hosts share one queue), so that a
+  // test can bring the window back to "/app" from wherever it is.
+  if (top_level) {
     var poll = function () {
       fetch('/__e2e/next-action', { cache: 'no-store' })
         .then(function (r) { return r.json(); })
@@ -127,10 +127,15 @@
         attempt.refused = true;
         report('notices-attempt', attempt);
       });
+      // Shown top-level, the page has the invoke object; the call must still
+      // be refused, since the page is not of the home origin.
       if (attempt.internals) {
-        try {
-          window.__TOVARU_INTERNALS__.invoke('notices', { count: count, fresh: true, ja: false });
-        } catch (e) { /* refused */ }
+        Promise.resolve()
+          .then(function () {
+            return window.__TOVARU_INTERNALS__.invoke('notices', { count: count, fresh: true, ja: false });
+          })
+          .then(function (result) { report('notices-invoke', { ok: true, result: result }); },
+                function (error) { report('notices-invoke', { ok: false, error: String(error) }); });
       }
     };
     window.addEventListener('message', function (e) {
