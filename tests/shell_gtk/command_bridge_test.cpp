@@ -86,5 +86,16 @@ TEST(CommandBridge, RemoteTopLevelPageHasTheBridgeAndIsCheckedByItsOrigin) {
     live.close("remote");
 }
 
+TEST(CommandBridge, ACallMadeAtDocumentStartIsAnswered) {
+    auto& live = LiveShell::get();
+    ASSERT_EQ(live.open("early", "plain.html",
+                        "window.__TOVARU_INTERNALS__.invoke('report', { state: document.readyState });"),
+              "");
+    auto report = live.wait_for_report("early");
+    ASSERT_TRUE(report) << "a call made before the page's own scripts was lost";
+    EXPECT_EQ((*report)["state"], "loading");
+    live.close("early");
+}
+
 }  // namespace
 }  // namespace tovaru::testing

@@ -3,9 +3,13 @@
 namespace tovaru::shell::gtk {
 
 // Only strings cross between script worlds: the event detail is a JSON text
-// in both directions. The page script keeps its own references to the few
-// built-ins it uses, taken before any page script runs, so a page that
-// replaces them later cannot break its own calls by accident.
+// in both directions. The engine runs the two document-start scripts in no
+// promised order (here the page world first), so each side greets the
+// other when it starts, and calls made before the bridge world listens wait
+// in the page script until it does. The page script keeps its own
+// references to the few built-ins it uses, taken before any page script
+// runs, so a page that replaces them later cannot break its own calls by
+// accident.
 const char* page_invoke_script() {
     return R"js((function () {
   "use strict";
@@ -19,6 +23,18 @@ const char* page_invoke_script() {
   var fromJson = JSON.parse;
   var pending = Object.create(null);
   var lastId = 0;
+  // Calls wait here until the bridge world has said that it listens.
+  var ready = false;
+  var waiting = [];
+  function send(text) {
+    dispatch.call(doc, new Custom("tovaru-command-call", { detail: text }));
+  }
+  listen.call(doc, "tovaru-command-ready", function () {
+    if (ready) return;
+    ready = true;
+    for (var i = 0; i < waiting.length; ++i) send(waiting[i]);
+    waiting = [];
+  });
   listen.call(doc, "tovaru-command-answer", function (event) {
     var answer;
     try { answer = fromJson(event.detail); } catch (_) { return; }
@@ -40,7 +56,8 @@ const char* page_invoke_script() {
         return;
       }
       pending[id] = { resolve: resolve, reject: reject };
-      dispatch.call(doc, new Custom("tovaru-command-call", { detail: text }));
+      if (ready) send(text);
+      else waiting.push(text);
     });
   }
   Object.defineProperty(window, "__TOVARU_INTERNALS__", {
@@ -49,6 +66,8 @@ const char* page_invoke_script() {
     configurable: false,
     enumerable: false
   });
+  // The bridge world may have started first and announced itself already.
+  dispatch.call(doc, new Custom("tovaru-command-hello"));
 })();
 )js";
 }
@@ -79,6 +98,11 @@ const char* bridge_world_script() {
       answer({ id: id, ok: false, error: "command failed" });
     });
   });
+  function announce() {
+    document.dispatchEvent(new CustomEvent("tovaru-command-ready"));
+  }
+  document.addEventListener("tovaru-command-hello", announce);
+  announce();
 })();
 )js";
 }
