@@ -9,7 +9,9 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { bus_mark, ensure_app_page, service, start_app, wait_app_page, wait_bus_event, wait_for } from './harness/lib.mjs';
-import { data_url_text, file_bytes } from './fake-service/files.mjs';
+import {
+    big_data_url_bytes, data_url_text, file_bytes, long_data_url_text,
+} from './fake-service/files.mjs';
 
 let app;
 
@@ -27,7 +29,7 @@ const listing = () => new Set(fs.readdirSync(app.downloads_dir()));
 
 // Clicks a download link and waits until one new file holding `expected`
 // is complete in ~/Downloads; returns its name.
-async function download(link, expected) {
+async function download(link, expected, timeout = 20000) {
     await ensure_app_page();
     const before_names = listing();
     await app.click(link);
@@ -38,7 +40,7 @@ async function download(link, expected) {
             if (bytes.equals(expected)) return name;
         }
         return null;
-    }, { timeout: 20000, what: `the download of ${link} to complete` });
+    }, { timeout, what: `the download of ${link} to complete` });
 }
 
 test('the same file twice: "report.pdf", then "report (2).pdf", both with the right bytes', async () => {
@@ -67,10 +69,20 @@ test('a download from a URL ending in "/" still lands, under a usable name', asy
     assert.ok(name.length > 0 && !name.includes('/'));
 });
 
-test('a data URL link is saved too', async (t) => {
-    const name = await download('dl-data', Buffer.from(data_url_text));
-    t.diagnostic(`saved as "${name}"`);
-    assert.ok(name.length > 0);
+test('data URL links are saved with their bytes', async (t) => {
+    for (const [link, bytes] of [['dl-data', Buffer.from(data_url_text)], ['dl-data-big', big_data_url_bytes]]) {
+        t.diagnostic(`${link} saved as "${await download(link, bytes)}"`);
+    }
+});
+
+// A data URL has no file name of its own. WebKitGTK suggests the text after
+// the URL's last "/" (for data:text/plain,<text> that is "plain,<text>"),
+// which can exceed the file system's name limit, and then nothing is saved.
+test('a data URL download is named "tovaru-download", however long the URL', {
+    todo: 'the shell still proposes the name WebKitGTK derives from a data URL',
+}, async () => {
+    assert.equal(await download('dl-data-long', Buffer.from(long_data_url_text), 8000), 'tovaru-download');
+    assert.equal(await download('dl-data', Buffer.from(data_url_text), 8000), 'tovaru-download (2)');
 });
 
 test('nothing is written outside ~/Downloads', async () => {

@@ -24,3 +24,8 @@ export const downloads = {
 };
 
 export const data_url_text = 'tovaru data url download\n';
+// Large enough that a file name made from the URL would be far too long.
+export const big_data_url_bytes = file_bytes('big data url', 3000);
+// Plain text with no "/" in it: a name taken from the URL's last path
+// segment would be longer than a file name may be.
+export const long_data_url_text = 'tovaru'.repeat(60);

@@ -1,7 +1,7 @@
 // HTML of the fake service's pages. Every page loads /__e2e/probe.js, which
 // reports what the page saw back to the service.
 
-import { data_url_text } from './files.mjs';
+import { big_data_url_bytes, data_url_text, long_data_url_text } from './files.mjs';
 
 const FIGMA_EMBED = 'https://embed.figma.com/embed?embed_host=tovaru&url=' +
     encodeURIComponent('https://www.figma.com/file/e2eFile/Design');
@@ -51,6 +51,9 @@ export function app_page(config) {
         ['dl-unsafe', '/api/files/unsafe', 'Unsafe name'],
         ['dl-data', 'data:application/octet-stream;base64,' +
             Buffer.from(data_url_text).toString('base64'), 'Data URL'],
+        ['dl-data-big', 'data:application/octet-stream;base64,' + big_data_url_bytes.toString('base64'),
+            'Large data URL'],
+        ['dl-data-long', `data:text/plain,${long_data_url_text}`, 'Long text data URL'],
     ];
     const link_html = links.map(([id, href, text, target]) =>
         `<a id="${id}" href="${escape_html(href)}"${target ? ` target="${target}"` : ''}>${escape_html(text)}</a>`).join('');
