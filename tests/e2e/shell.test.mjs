@@ -2,6 +2,7 @@
 // instance, and the window's place and size coming back on the next launch.
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -26,6 +27,12 @@ test('first launch: a window titled "Tovaru", 1280×840, showing the start page 
     assert.equal(await app.title(), 'Tovaru');
     const geometry = await app.geometry();
     assert.deepEqual([geometry.width, geometry.height], [1280, 840]);
+    // Without a window manager on the test display nothing enforces the
+    // minimum size; what the app asks a window manager for is visible.
+    const props = execFileSync('xprop', ['-id', String(app.window), 'WM_NORMAL_HINTS', 'WM_CLASS'],
+        { encoding: 'utf8' });
+    assert.match(props, /minimum size: 420 by 560/);
+    assert.match(props, /WM_CLASS\(STRING\) = "io\.quendo\.tovaru"/);
 
     // The start page probes the service before it opens "/app".
     const probe = await service.wait_request({ host: 'tovaru.test', path: '/favicon.ico' }, { since });
