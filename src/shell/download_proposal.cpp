@@ -1,5 +1,7 @@
 #include "shell/download_proposal.h"
 
+#include <glib.h>
+
 namespace tovaru::shell {
 
 namespace {
@@ -11,6 +13,16 @@ std::string join_folder(const std::optional<std::string>& folder, const std::str
 }
 
 }  // namespace
+
+std::string suggested_download_name(std::string_view url_text, std::string_view suggested) {
+    const bool data_url = url_text.size() >= 5 && g_ascii_strncasecmp(url_text.data(), "data:", 5) == 0;
+    if (!data_url) return std::string(suggested);
+    const std::string derived(url_text.substr(url_text.rfind('/') + 1));
+    gchar* decoded = g_uri_unescape_string(derived.c_str(), nullptr);
+    const bool from_url = suggested == derived || (decoded && suggested == decoded);
+    g_free(decoded);
+    return from_url ? std::string() : std::string(suggested);
+}
 
 std::string propose_download_path(const std::optional<std::string>& download_folder,
                                   const std::string& suggested_name, const PathExists& exists) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovaru::shell {
 
@@ -19,5 +20,11 @@ std::string propose_download_path(const std::optional<std::string>& download_fol
                                   const std::string& suggested_name, const PathExists& exists);
 
 inline constexpr int kMaxProposalNumber = 9999;
+
+// The engine's suggested name, or "" when it is no name at all. For a data:
+// URL that the page gave no name (download attribute), WebKitGTK suggests the
+// URL's own text after its last "/" (MIME type pieces, base64 text), which
+// can also be longer than a file name may be; that counts as no suggestion.
+std::string suggested_download_name(std::string_view url_text, std::string_view suggested);
 
 }  // namespace tovaru::shell

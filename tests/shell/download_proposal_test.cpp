@@ -44,5 +44,34 @@ TEST(DownloadProposal, EverythingTakenFallsBackToThePlainName) {
     EXPECT_EQ(propose_download_path("/d", "x", [](const std::string&) { return true; }), "/d/x");
 }
 
+struct SuggestionCase {
+    const char* name;
+    const char* url;
+    const char* suggested;
+    const char* expected;
+};
+
+const SuggestionCase kSuggestionCases[] = {
+    {"http_name_is_kept", "https://tovaru.test/api/files/report.pdf", "report.pdf", "report.pdf"},
+    {"http_name_from_url_is_kept", "https://tovaru.test/api/files/folder/", "folder", "folder"},
+    {"data_url_text_is_no_name",
+     "data:application/octet-stream;base64,dG92YXJ1Cg==", "octet-stream;base64,dG92YXJ1Cg==", ""},
+    {"data_url_text_after_a_slash_in_base64", "data:application/octet-stream;base64,ab/OIu", "OIu", ""},
+    {"decoded_data_url_text_is_no_name", "data:text/plain,a%20b", "plain,a b", ""},
+    {"upper_case_data_scheme", "DATA:text/plain,x", "plain,x", ""},
+    {"download_attribute_name_is_kept", "data:text/plain,hello", "notes.txt", "notes.txt"},
+    {"nothing_suggested", "data:text/plain,hello", "", ""},
+};
+
+class SuggestedNameTest : public ::testing::TestWithParam<SuggestionCase> {};
+
+TEST_P(SuggestedNameTest, KeepsOnlyRealNames) {
+    const auto& c = GetParam();
+    EXPECT_EQ(suggested_download_name(c.url, c.suggested), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SuggestedNameTest, ::testing::ValuesIn(kSuggestionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tovaru::shell

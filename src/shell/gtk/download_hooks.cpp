@@ -17,6 +17,7 @@ namespace {
 struct DownloadState {
     std::shared_ptr<DownloadHandler> handler;
     std::optional<Url> url;
+    std::string url_text;
     bool failed = false;
     // Where the handler wants the file, and where the engine writes it.
     std::string destination;
@@ -56,7 +57,8 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
         return TRUE;
     }
     std::string proposed = propose_download_path(
-        download_folder(), suggested_filename ? suggested_filename : "",
+        download_folder(),
+        suggested_download_name(state->url_text, suggested_filename ? suggested_filename : ""),
         [](const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) != FALSE; });
     try {
         state->destination = absolute_path(state->handler->on_requested({*state->url, proposed}));
@@ -108,8 +110,10 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     auto* state = new DownloadState();
     state->handler = hooks->downloads;
     WebKitURIRequest* request = webkit_download_get_request(download);
-    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
+    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr) {
+        state->url_text = uri;
         state->url = Url::parse(uri);
+    }
     g_object_set_data_full(G_OBJECT(download), "tovaru-download-state", state,
                            [](gpointer data) { delete static_cast<DownloadState*>(data); });
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
