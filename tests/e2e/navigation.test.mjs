@@ -99,10 +99,10 @@ test('a Figma view opened as the whole page loads, learns only TOVARU_HOME, and 
     assert.equal(page.href, href);
     assert.equal(page.data.home, 'https://tovaru.test');
     assert.equal(page.data.desktop, null);
-    const attempt = await service.wait_report({ page: 'figma', event: 'notices-attempt' }, { since });
+    const attempt = await service.wait_report({ page: 'figma', event: 'notices-attempt', top: true }, { since });
     assert.equal(attempt.data.refused, true, JSON.stringify(attempt.data));
     if (page.data.internals) {
-        const call = await service.wait_report({ page: 'figma', event: 'notices-invoke' }, { since });
+        const call = await service.wait_report({ page: 'figma', event: 'notices-invoke', top: true }, { since });
         assert.equal(call.data.ok, false, 'the invoke call is refused');
     }
     await sleep(500);
@@ -115,8 +115,8 @@ test('a Figma view from the web host\'s "/embed" and an about:blank frame load i
     const logged = app.browser_log().length;
     await service.action({ type: 'add-frame', which: 'figma-web' });
     await service.action({ type: 'add-frame', which: 'blank' });
-    const figma = await service.wait_report({ page: 'figma', event: 'load' }, { since });
-    assert.ok(figma.href.startsWith('https://www.figma.com/embed?'));
+    const figma = await service.wait_report(
+        { page: 'figma', event: 'load', href: (h) => h.startsWith('https://www.figma.com/embed?') }, { since });
     assert.equal(figma.top, false);
     await sleep(500);
     assert.deepEqual(app.browser_log().slice(logged), [], 'nothing opened outside');
