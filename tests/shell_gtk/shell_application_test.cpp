@@ -22,6 +22,10 @@ protected:
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
             setenv(variable, m_folder.c_str(), 1);
         }
+        // Parallel test processes leave the display pointing at accessibility
+        // buses that are gone, and GTK warns about that on stderr, which
+        // these cases read.
+        setenv("NO_AT_BRIDGE", "1", 1);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
