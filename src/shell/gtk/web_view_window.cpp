@@ -1,6 +1,10 @@
 #include "shell/gtk/web_view_window.h"
 
+// GTK may be built without its X11 backend; gdkconfig.h (through the
+// header above) says which backends there are.
+#ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
+#endif
 
 #include "shell/gtk/main_thread.h"
 
