@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,13 @@ bool move_into_place(const std::string& staging, const std::string& destination)
         // File systems without RENAME_NOREPLACE: a hard link also refuses an
         // existing name atomically.
         moved = link(staging.c_str(), destination.c_str());
+        if (moved != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+            // Neither (FAT, some FUSE file systems): look, then move. Only a
+            // file created in between the two steps could be replaced.
+            struct stat existing;
+            const bool free = lstat(destination.c_str(), &existing) != 0 && errno == ENOENT;
+            moved = free ? rename(staging.c_str(), destination.c_str()) : -1;
+        }
     }
     g_unlink(staging.c_str());
     return moved == 0;
