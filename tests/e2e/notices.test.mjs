@@ -106,22 +106,30 @@ test('a failed poll changes nothing; the next count is compared with the last go
     assert.equal(note.body, '新しいお知らせがあります(未読 3 件)');
 });
 
-test('an English page gets the English notification text', async () => {
-    await service.configure({ lang: 'en' });
-    await service.set_notices('acme', { unread: 2 });
-    let since = bus_mark();
-    const mark = await service.mark();
-    await service.action({ type: 'reload' });
-    const page = await wait_app_page({ since: mark });
-    assert.equal(page.data.lang, 'en');
-    // After a load the page polls once after 4 s; that first count is no news.
-    await wait_badge((p) => p.count === 2, since);
-    since = bus_mark();
-    await poll_count(6, '#/o/acme/english');
-    const note = await wait_bus_event({ kind: 'notify' }, { since });
-    assert.equal(note.summary, 'Tovaru');
-    assert.equal(note.body, 'You have new notifications (6 unread)');
-});
+// The page's root lang picks the language: "en" English, none at all Japanese.
+const languages = [
+    ['en', 'en', (n) => `You have new notifications (${n} unread)`],
+    ['no', null, (n) => `新しいお知らせがあります(未読 ${n} 件)`],
+];
+
+for (const [label, lang, body] of languages) {
+    test(`a page with ${label} lang attribute gets the matching notification text`, async () => {
+        await service.configure({ lang });
+        await service.set_notices('acme', { unread: 2 });
+        let since = bus_mark();
+        const mark = await service.mark();
+        await service.action({ type: 'reload' });
+        const page = await wait_app_page({ since: mark });
+        assert.equal(page.data.lang, lang ?? '');
+        // After a load the page polls once after 4 s; that first count is no news.
+        await wait_badge((p) => p.count === 2, since);
+        since = bus_mark();
+        await poll_count(6, `#/o/acme/${label}`);
+        const note = await wait_bus_event({ kind: 'notify' }, { since });
+        assert.equal(note.summary, 'Tovaru');
+        assert.equal(note.body, body(6));
+    });
+}
 
 test('the embedded Figma view cannot change the badge', async () => {
     const since = bus_mark();

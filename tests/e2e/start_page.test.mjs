@@ -42,3 +42,14 @@ test('offline at launch: the start page stays, then opens "/app" by itself once 
     await sleep(1500);  // the page reports before its first paint
     await app.screenshot('app-after-recovery');
 });
+
+for (const status of [404, 500]) {
+    test(`a probe answered with ${status} still leads to "/app"`, async () => {
+        await app?.stop();
+        await service.reset();
+        await service.configure({ favicon_status: status });
+        app = await start_app({ name: `probe-${status}` });
+        const page = await wait_app_page();
+        assert.equal(page.href, 'https://tovaru.test/app');
+    });
+}

@@ -68,7 +68,8 @@ function route_tovaru(state, url, res) {
     const notices = p.match(/^\/api\/o\/([^/]+)\/notices$/);
     if (p === '/favicon.ico') {
         // A delay keeps the start page on its "connecting" text for a while.
-        setTimeout(() => send(res, 200, 'image/x-icon', FAVICON), state.config.favicon_delay_ms ?? 0);
+        setTimeout(() => send(res, state.config.favicon_status ?? 200, 'image/x-icon', FAVICON),
+            state.config.favicon_delay_ms ?? 0);
     } else if (p === '/app' || (p === '/app.html' && !url.searchParams.has('frame'))) {
         send_html(res, app_page(state.config));
     } else if (p === '/app.html') {

@@ -13,7 +13,7 @@ export class ServiceState {
         this.requests = [];
         this.actions = [];
         this.notices = new Map();
-        this.config = { lang: 'ja', frames: ['same', 'figma'], favicon_delay_ms: 0 };
+        this.config = { lang: 'ja', frames: ['same', 'figma'], favicon_delay_ms: 0, favicon_status: 200 };
     }
 
     next_seq() {
