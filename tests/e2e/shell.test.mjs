@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    blur_all, focused_window, screenshot, service, start_app, wait_app_page, wait_for, xdotool,
+    blur_all, focused_window, screenshot, service, start_app, wait_app_page, wait_for, windows_of, xdotool,
 } from './harness/lib.mjs';
 
 let app;
@@ -54,6 +54,15 @@ test('a second launch exits with status 0 and brings the first window to the fro
     const windows = (await xdotool('search', '--onlyvisible', '--name', '^Tovaru$')).split('\n').filter(Boolean);
     assert.equal(windows.length, 1);
     assert.equal(app.exit_status, null);
+});
+
+test('a second launch shows a hidden window again and focuses it', async () => {
+    // Without a window manager, unmapping is how a window leaves the screen.
+    await xdotool('windowunmap', '--sync', app.window);
+    assert.deepEqual(await windows_of(app.pid), []);
+    assert.deepEqual(await app.launch_again(), { code: 0, signal: null });
+    await wait_for(async () => (await windows_of(app.pid)).includes(app.window) && app.is_focused(),
+        { timeout: 5000, what: 'the window to be shown and focused' });
 });
 
 test('closing the window ends the app, and its place and size come back on the next launch', async () => {

@@ -7,7 +7,7 @@ import crypto from 'node:crypto';
 import { after, before, test } from 'node:test';
 
 import {
-    blur_all, ensure_app_page, s256, service, sleep, start_app, wait_app_page, wait_for,
+    blur_all, ensure_app_page, s256, service, sleep, start_app, wait_app_page, wait_for, windows_of, xdotool,
 } from './harness/lib.mjs';
 
 let app;
@@ -74,6 +74,8 @@ test('sign-in hands the browser "/desktop-login" with a challenge and a port, an
 test('the browser\'s callback completes the sign-in in the window, which comes to the front', async () => {
     const attempt = await start_sign_in();
     await blur_all();
+    // The user had put the window away meanwhile.
+    await xdotool('windowunmap', '--sync', app.window);
     const since = await service.mark();
     const code = fresh_code();
     const answer = await callback(attempt.port, `/cb?code=${code}`);
@@ -87,7 +89,8 @@ test('the browser\'s callback completes the sign-in in the window, which comes t
     assert.equal(finish.href, `https://tovaru.test/desktop-finish#c=${code}&v=${finish.data.v}`);
     assert.match(finish.data.v, /^[A-Za-z0-9_-]{43}$/);
     assert.equal(s256(finish.data.v), attempt.ch, 'the verifier matches the challenge the browser saw');
-    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to come to the front' });
+    await wait_for(async () => (await windows_of(app.pid)).includes(app.window) && app.is_focused(),
+        { timeout: 5000, what: 'the window to be shown and focused' });
 
     // The receiver served its one sign-in and is gone.
     await wait_for(async () => {
