@@ -33,6 +33,7 @@ test('the start page reaches "/app", which sees the desktop globals', async () =
     assert.equal(page.data.home, 'https://tovaru.test');
     assert.equal(page.data.desktop, '1.0.0');
     assert.equal(page.data.internals, true);
+    assert.equal(await app.title(), 'Tovaru', 'the page\'s own title does not replace the window\'s');
 });
 
 test('a same-origin frame loads, without the bridge', async () => {
