@@ -29,7 +29,7 @@ const listing = () => new Set(fs.readdirSync(app.downloads_dir()));
 
 // Clicks a download link and waits until one new file holding `expected`
 // is complete in ~/Downloads; returns its name.
-async function download(link, expected, timeout = 20000) {
+async function download(link, expected) {
     await ensure_app_page();
     const before_names = listing();
     await app.click(link);
@@ -40,7 +40,7 @@ async function download(link, expected, timeout = 20000) {
             if (bytes.equals(expected)) return name;
         }
         return null;
-    }, { timeout, what: `the download of ${link} to complete` });
+    }, { timeout: 20000, what: `the download of ${link} to complete` });
 }
 
 test('the same file twice: "report.pdf", then "report (2).pdf", both with the right bytes', async () => {
@@ -66,23 +66,23 @@ test('a download without a Content-Disposition name is named after its URL', asy
 test('a download from a URL ending in "/" still lands, under a usable name', async (t) => {
     const name = await download('dl-slash', file_bytes('folder/'));
     t.diagnostic(`saved as "${name}"`);
-    assert.ok(name.length > 0 && !name.includes('/'));
+    // WebKitGTK suggests the last non-empty segment; with no suggestion the
+    // default name is used.
+    assert.ok(['folder', 'tovaru-download'].includes(name), name);
 });
 
-test('data URL links are saved with their bytes', async (t) => {
-    for (const [link, bytes] of [['dl-data', Buffer.from(data_url_text)], ['dl-data-big', big_data_url_bytes]]) {
-        t.diagnostic(`${link} saved as "${await download(link, bytes)}"`);
+// A data URL has no file name of its own. WebKitGTK would suggest the text
+// after the URL's last "/" ("plain,<text>" for data:text/plain,<text>), which
+// can be longer than a file name may be, and then nothing would be saved.
+test('data URL downloads are named "tovaru-download", however long the URL', async () => {
+    const cases = [
+        ['dl-data', Buffer.from(data_url_text), 'tovaru-download'],
+        ['dl-data-big', big_data_url_bytes, 'tovaru-download (2)'],
+        ['dl-data-long', Buffer.from(long_data_url_text), 'tovaru-download (3)'],
+    ];
+    for (const [link, bytes, name] of cases) {
+        assert.equal(await download(link, bytes), name, link);
     }
-});
-
-// A data URL has no file name of its own. WebKitGTK suggests the text after
-// the URL's last "/" (for data:text/plain,<text> that is "plain,<text>"),
-// which can exceed the file system's name limit, and then nothing is saved.
-test('a data URL download is named "tovaru-download", however long the URL', {
-    todo: 'the shell still proposes the name WebKitGTK derives from a data URL',
-}, async () => {
-    assert.equal(await download('dl-data-long', Buffer.from(long_data_url_text), 8000), 'tovaru-download');
-    assert.equal(await download('dl-data', Buffer.from(data_url_text), 8000), 'tovaru-download (2)');
 });
 
 test('nothing is written outside ~/Downloads', async () => {
