@@ -1,11 +1,12 @@
-// The start page while the service cannot be reached, and its recovery as
-// soon as the service answers again, without the user doing anything.
+// The start page while the service cannot be reached: it retries every 10
+// seconds, at once when the user presses "Try again" or the system reports
+// the network back, and opens "/app" as soon as an attempt gets an answer.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 
-import { service, sleep, start_app, wait_app_page } from './harness/lib.mjs';
+import { click_at, service, sleep, start_app, wait_app_page, wait_for } from './harness/lib.mjs';
 
 let app;
 
@@ -23,24 +24,94 @@ function colour_count(file) {
     return Number(execFileSync('identify', ['-format', '%k', file], { encoding: 'utf8' }));
 }
 
-test('offline at launch: the start page stays, then opens "/app" by itself once the service is back', async (t) => {
-    await service.site_down();
-    app = await start_app({ name: 'offline' });
-    // Long enough for the first probe to fail and the offline text to show.
-    await sleep(4000);
+// Where the retry button is on a screenshot: the bounding box of the
+// pixels in its accent colour (the light scheme's #2347d6).
+function button_box(file) {
+    const box = execFileSync('convert', [file, '-fill', 'black', '+opaque', '#2347d6', '-format', '%@', 'info:'],
+        { encoding: 'utf8' });
+    const [, width, height, x, y] = box.match(/^(\d+)x(\d+)\+(\d+)\+(\d+)$/).map(Number);
+    return { x, y, width, height };
+}
+
+// The times of the app's failed attempts while the site resets every
+// connection; connections less than 2 s apart belong to one attempt.
+async function failed_attempts(since = 0) {
+    const times = (await service.requests({ path: '(reset)' }, since)).map((r) => r.t);
+    return times.filter((t, i) => i === 0 || t - times[i - 1] > 2000);
+}
+
+// Starts the app with the service unreachable and waits for its first
+// failed attempt; returns that attempt's time.
+async function start_offline(name) {
+    await app?.stop();
+    await service.reset();
+    await service.site_down('reset');
+    app = await start_app({ name });
+    const [first] = await wait_for(async () => {
+        const attempts = await failed_attempts();
+        return attempts.length ? attempts : null;
+    }, { timeout: 20000, what: 'the start page\'s first attempt' });
+    return first;
+}
+
+test('offline at launch: the start page retries every 10 s, then opens "/app" by itself', async (t) => {
+    await start_offline('offline');
+    const attempts = await wait_for(async () => {
+        const found = await failed_attempts();
+        return found.length >= 2 ? found : null;
+    }, { timeout: 20000, what: 'a second attempt' });
+    const gap = attempts[1] - attempts[0];
+    t.diagnostic(`retry ${gap} ms after the failed attempt`);
+    assert.ok(gap >= 9500 && gap <= 12500, `retry after ${gap} ms`);
+
     const offline_shot = await app.screenshot('start-page-offline');
     assert.ok(colour_count(offline_shot) > 16, 'the start page shows something');
+    const box = button_box(offline_shot);
+    assert.ok(box.width > 40 && box.height > 30, `the retry button is shown: ${JSON.stringify(box)}`);
     assert.equal((await service.reports({ page: 'app' })).length, 0, 'no service page was loaded');
 
     const since = await service.mark();
     await service.site_up();
     const up_at = Date.now();
-    // The page retries every 10 seconds; allow for one full period plus load time.
     const page = await wait_app_page({ since, timeout: 16000 });
     t.diagnostic(`"/app" loaded ${page.t - up_at} ms after the service came back`);
     assert.equal(page.href, 'https://tovaru.test/app');
     await sleep(1500);  // the page reports before its first paint
     await app.screenshot('app-after-recovery');
+});
+
+test('pressing "Try again" tries at once, without waiting for the next retry', async (t) => {
+    const failed_at = await start_offline('retry-button');
+    await sleep(1500);  // the button shows once the attempt has failed
+    const box = button_box(await app.screenshot('start-page-retry-button'));
+
+    const since = await service.mark();
+    await service.site_up();
+    const pressed_at = Date.now();
+    await click_at(app.window, box.x + box.width / 2, box.y + box.height / 2);
+    const probe = await service.wait_request({ path: '/favicon.ico' }, { since, timeout: 8000 });
+    t.diagnostic(`probe ${probe.t - pressed_at} ms after the press`);
+    assert.ok(probe.t < failed_at + 9000, 'the attempt came before the scheduled retry');
+    await wait_app_page({ since });
+});
+
+test('the system reporting the network back makes the page try at once', async (t) => {
+    const failed_at = await start_offline('online-event');
+    await sleep(1500);
+    const since = await service.mark();
+    await service.site_up();
+    // The namespace has no default route, so the system counts itself
+    // offline; adding one is the network coming back.
+    const back_at = Date.now();
+    execFileSync('ip', ['route', 'add', 'default', 'dev', 'lo']);
+    try {
+        const probe = await service.wait_request({ path: '/favicon.ico' }, { since, timeout: 8000 });
+        t.diagnostic(`probe ${probe.t - back_at} ms after the network came back`);
+        assert.ok(probe.t < failed_at + 9000, 'the attempt came before the scheduled retry');
+        await wait_app_page({ since });
+    } finally {
+        execFileSync('ip', ['route', 'del', 'default', 'dev', 'lo']);
+    }
 });
 
 for (const status of [404, 500]) {

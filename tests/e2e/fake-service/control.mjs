@@ -53,7 +53,7 @@ export async function route_control(state, site, req, res) {
                 return send_json(res, 200, state.config);
             case 'POST /site': {
                 const body = await read_json(req);
-                await (body.up ? site.up() : site.down());
+                await (body.up ? site.up() : site.down(body.mode));
                 return send_json(res, 200, { site_up: site.is_up() });
             }
             default:

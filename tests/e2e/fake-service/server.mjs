@@ -9,6 +9,7 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
+import net from 'node:net';
 import path from 'node:path';
 import tls from 'node:tls';
 import { fileURLToPath } from 'node:url';
@@ -56,28 +57,49 @@ const tls_options = {
 const https_port = Number(options['https-port']);
 
 // The site can be taken down and brought back by the control API, to show the
-// app's offline behaviour; the control API itself stays up.
+// app's offline behaviour; the control API itself stays up. Down, nothing
+// listens ("refuse"), or a listener logs each connection and resets it
+// ("reset"), so that a test can see when the app tried.
 const site = {
     server: null,
-    up() {
-        if (this.server) return Promise.resolve();
+    breaker: null,
+    async up() {
+        await this.close_breaker();
+        if (this.server) return;
         const server = https.createServer(tls_options, (req, res) =>
             route_site(state, probe_script, req, res));
         server.keepAliveTimeout = 1000;
         this.server = server;
-        return new Promise((resolve, reject) => {
+        await new Promise((resolve, reject) => {
             server.once('error', reject);
             server.listen(https_port, options.host, resolve);
         });
     },
-    down() {
+    async down(mode = 'refuse') {
         const server = this.server;
-        if (!server) return Promise.resolve();
         this.server = null;
-        return new Promise((resolve) => {
-            server.close(() => resolve());
-            server.closeAllConnections();
-        });
+        if (server) {
+            await new Promise((resolve) => {
+                server.close(() => resolve());
+                server.closeAllConnections();
+            });
+        }
+        if (mode === 'reset' && !this.breaker) {
+            const breaker = net.createServer((socket) => {
+                state.add_request({ host: null, method: null, path: '(reset)', search: '' });
+                socket.resetAndDestroy();
+            });
+            this.breaker = breaker;
+            await new Promise((resolve, reject) => {
+                breaker.once('error', reject);
+                breaker.listen(https_port, options.host, resolve);
+            });
+        }
+    },
+    close_breaker() {
+        const breaker = this.breaker;
+        this.breaker = null;
+        return breaker ? new Promise((resolve) => breaker.close(() => resolve())) : Promise.resolve();
     },
     is_up() {
         return this.server !== null;

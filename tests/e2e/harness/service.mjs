@@ -47,6 +47,8 @@ export const service = {
     configure: (changes) => call('POST', '/config', changes),
     // Queues an action for the top-level "/app" page (see probe.js).
     action: (action) => call('POST', '/action', action),
-    site_down: () => call('POST', '/site', { up: false }),
+    // mode "refuse": nothing listens; "reset": each connection is logged as a
+    // request for the path "(reset)" and reset.
+    site_down: (mode = 'refuse') => call('POST', '/site', { up: false, mode }),
     site_up: () => call('POST', '/site', { up: true }),
 };
