@@ -24,7 +24,8 @@ if [ ${#files[@]} -eq 0 ]; then
     files=("$here"/*.test.mjs)
 fi
 
-"$here/harness/build.sh"
+# The build is bounded too (it is usually a no-op after the main build).
+timeout 1800 "$here/harness/build.sh"
 rm -rf "$here/out"
 exec "$here/harness/namespace.sh" node --test --test-concurrency=1 --test-reporter=spec \
     "${node_options[@]}" "${files[@]}"
