@@ -155,6 +155,26 @@ test('a page call reaches the badge quickly (time from call to signal)', async (
     assert.ok(latency >= 0 && latency < 5000, `latency ${latency} ms`);
 });
 
+test('the badge shows large counts in full', async () => {
+    for (const count of [150, 4294967295]) {
+        const since = bus_mark();
+        await service.action({ type: 'invoke', command: 'notices', args: { count, fresh: false, ja: false } });
+        const update = await wait_badge((p) => p.count === count, since);
+        assert.equal(update.properties['count-visible'], true);
+    }
+});
+
+test('two grown counts in a row post two notifications', async () => {
+    const since = bus_mark();
+    for (let i = 0; i < 2; i++) {
+        await service.action({ type: 'invoke', command: 'notices', args: { count: 13, fresh: true, ja: false } });
+    }
+    await wait_for(() => notifications(since).length >= 2, { timeout: 10000, what: 'two notifications' });
+    await sleep(500);
+    assert.deepEqual(notifications(since).map((n) => n.body),
+        ['You have new notifications (13 unread)', 'You have new notifications (13 unread)']);
+});
+
 test('a call with a fractional count is rejected and leaves the badge alone', async () => {
     const since = bus_mark();
     const mark = await service.mark();
