@@ -1,5 +1,9 @@
 // What end-to-end tests import: the app, the fake service, the desktop.
 
+import crypto from 'node:crypto';
+
+import { service } from './service.mjs';
+
 export { App, make_home, start_app } from './app.mjs';
 export {
     badge_updates, blur_all, bus_events, bus_mark, click_at, focus_window, focused_window,
@@ -7,10 +11,6 @@ export {
 } from './desktop.mjs';
 export { service } from './service.mjs';
 export { sleep, wait_for } from './wait.mjs';
-
-import crypto from 'node:crypto';
-
-import { service } from './service.mjs';
 
 // base64url(SHA-256(text)) without padding: the S256 challenge of a verifier.
 export function s256(text) {
