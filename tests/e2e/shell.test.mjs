@@ -75,6 +75,7 @@ test('closing the window ends the app, and its place and size come back on the n
 
     const status = await app.close();
     assert.equal(status.code, 0);
+    assert.equal(app.stderr, '', 'a normal run writes no log');
     const state_dir = path.join(app.dirs.config, 'io.quendo.tovaru');
     assert.ok(fs.existsSync(state_dir) && fs.readdirSync(state_dir).length > 0,
         'the window state is kept in the per-user configuration folder');
