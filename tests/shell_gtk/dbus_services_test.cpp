@@ -12,22 +12,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "spin_main_loop.h"
 
 namespace tovaru::shell::gtk {
 namespace {
 
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (!g_main_context_iteration(nullptr, FALSE))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 void pump_for(int milliseconds) {
-    pump_until([] { return false; }, milliseconds);
+    testing::spin_until([] { return false; }, milliseconds);
 }
 
 constexpr const char* kFakeInterfaces = R"(
@@ -115,7 +106,7 @@ private:
             m_bus, name, G_BUS_NAME_OWNER_FLAGS_NONE,
             [](GDBusConnection*, const gchar*, gpointer data) { *static_cast<bool*>(data) = true; }, nullptr,
             &owned, nullptr);
-        pump_until([&] { return owned; });
+        testing::spin_until([&] { return owned; });
         m_names.push_back(id);
         return id;
     }
@@ -176,14 +167,14 @@ TEST_F(DbusServicesTest, NotifyGoesOutWithOurNameHintAndDefaultAction) {
     DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [] {});
     // From another thread, as the command may run off the main thread.
     std::thread([&] { notifier.post("Tovaru", "You have new notifications (3 unread)"); }).join();
-    ASSERT_TRUE(pump_until([&] { return m_desktop->notify_calls.size() == 1; }));
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 1; }));
     EXPECT_EQ(m_desktop->notify_calls[0],
               "('Tovaru', uint32 0, '', 'Tovaru', 'You have new notifications (3 unread)', ['default', ''], "
               "{'desktop-entry': <'io.quendo.tovaru'>}, -1)");
 
     notifier.post("Tovaru", "新しいお知らせがあります(未読 12 件)");
     notifier.post("Tovaru", std::string("bad \xff byte"));
-    ASSERT_TRUE(pump_until([&] { return m_desktop->notify_calls.size() == 3; }));
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 3; }));
     EXPECT_NE(m_desktop->notify_calls[1].find("'新しいお知らせがあります(未読 12 件)'"), std::string::npos);
     EXPECT_NE(m_desktop->notify_calls[2].find("'bad \uFFFD byte'"), std::string::npos)
         << m_desktop->notify_calls[2];
@@ -193,7 +184,7 @@ TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
     int clicks = 0;
     DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [&] { ++clicks; });
     notifier.post("Tovaru", "body");
-    ASSERT_TRUE(pump_until([&] { return m_desktop->notify_calls.size() == 1; }));
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 1; }));
     const guint32 ours = m_desktop->next_id;
     pump_for(100);  // the reply with our id reaches the notifier
 
@@ -209,7 +200,7 @@ TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
     EXPECT_EQ(clicks, 0);
 
     m_desktop->click(ours, "default");
-    EXPECT_TRUE(pump_until([&] { return clicks == 1; }));
+    EXPECT_TRUE(testing::spin_until([&] { return clicks == 1; }));
     g_object_unref(stranger);
 }
 
@@ -217,9 +208,9 @@ TEST_F(DbusServicesTest, BadgeSignalCarriesTheCountOrHidesIt) {
     LauncherBadge badge("io.quendo.tovaru.desktop");
     badge.set_count(150);
     std::thread([&] { badge.set_count(4294967295); }).join();
-    ASSERT_TRUE(pump_until([&] { return m_desktop->updates.size() == 2; }));
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->updates.size() == 2; }));
     badge.set_count(std::nullopt);
-    ASSERT_TRUE(pump_until([&] { return m_desktop->updates.size() == 3; }));
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->updates.size() == 3; }));
 
     EXPECT_EQ(m_desktop->updates[0],
               "('application://io.quendo.tovaru.desktop', {'count': <int64 150>, 'count-visible': <true>})");
@@ -235,7 +226,7 @@ TEST_F(DbusServicesTest, ShowItemsSelectsTheFile) {
     RecordingOpener fallback;
     DbusFileViewer viewer(fallback);
     viewer.show_file("/home/user/Downloads/report (2).pdf");
-    ASSERT_TRUE(pump_until([&] { return m_desktop->show_items_calls.size() == 1; }));
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->show_items_calls.size() == 1; }));
     EXPECT_EQ(m_desktop->show_items_calls[0], "(['file:///home/user/Downloads/report%20(2).pdf'], '')");
     pump_for(100);
     EXPECT_TRUE(fallback.opened.empty());
@@ -247,12 +238,12 @@ TEST_F(DbusServicesTest, WithoutAWorkingFileManagerTheFolderOpens) {
 
     m_desktop->file_manager_fails = true;
     viewer.show_file("/home/user/Downloads/a.txt");
-    ASSERT_TRUE(pump_until([&] { return fallback.opened.size() == 1; }));
+    ASSERT_TRUE(testing::spin_until([&] { return fallback.opened.size() == 1; }));
     EXPECT_EQ(fallback.opened[0], "file:///home/user/Downloads");
 
     m_desktop->drop_file_manager();
     viewer.show_file("/home/user/ダウンロード/b.txt");
-    ASSERT_TRUE(pump_until([&] { return fallback.opened.size() == 2; }));
+    ASSERT_TRUE(testing::spin_until([&] { return fallback.opened.size() == 2; }));
     EXPECT_EQ(fallback.opened[1], "file:///home/user/%E3%83%80%E3%82%A6%E3%83%B3%E3%83%AD%E3%83%BC%E3%83%89");
 }
 

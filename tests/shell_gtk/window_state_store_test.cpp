@@ -11,21 +11,13 @@
 
 #include "../shell/temp_folder.h"
 #include "shell/window_state_file.h"
+#include "spin_main_loop.h"
 
 namespace tovaru::shell::gtk {
 namespace {
 
 using testing::TempFolder;
-
-bool spin_until(const std::function<bool()>& done, int timeout_ms = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (!g_main_context_iteration(nullptr, FALSE))
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using testing::spin_until;
 
 WindowSize size_of(GtkWindow* window) {
     WindowSize size;
