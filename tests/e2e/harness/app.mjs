@@ -21,7 +21,8 @@ let instance_count = 0;
 const AUTO_SIGN_IN = `case "$1" in
   https://tovaru.test/desktop-login\\?*)
     port=$(printf '%s' "$1" | sed -n 's/.*[?&]port=\\([0-9]*\\).*/\\1/p')
-    curl -s -o /dev/null "http://127.0.0.1:$port/cb?code=demo_sign_in_code_0123456789" & ;;
+    node -e 'fetch(process.argv[1]).catch(() => {})' \\
+        "http://127.0.0.1:$port/cb?code=demo_sign_in_code_0123456789" >/dev/null 2>&1 & ;;
 esac
 `;
 

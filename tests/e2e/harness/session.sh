@@ -16,14 +16,22 @@ export TOVARU_E2E_TOOLS=$tools
 "$tools/desktop_bus_recorder" "$TOVARU_E2E_BUS_LOG" 2>"$work/bus-recorder.log" &
 node "$here/../fake-service/server.mjs" --pki "$work/pki" >"$work/service.log" 2>&1 &
 
+# Whether the control API answers (no curl on a bare Debian; bash can ask).
+service_ready() {
+    { exec 4<>/dev/tcp/127.0.0.1/8099 && printf 'GET /status HTTP/1.0\r\n\r\n' >&4 &&
+        head -c 12 <&4 | grep -q ' 200'; } 2>/dev/null
+    local ready=$?
+    exec 4>&- 2>/dev/null
+    return $ready
+}
+
 for _ in $(seq 100); do
-    if curl -fs "$TOVARU_E2E_CONTROL/status" >/dev/null 2>&1 &&
-        [ "$(grep -c '"ready"' "$TOVARU_E2E_BUS_LOG")" -ge 2 ]; then
+    if service_ready && [ "$(grep -c '"ready"' "$TOVARU_E2E_BUS_LOG")" -ge 2 ]; then
         break
     fi
     sleep 0.1
 done
-curl -fs "$TOVARU_E2E_CONTROL/status" >/dev/null || {
+service_ready || {
     echo "e2e: the fake service did not start" >&2; cat "$work/service.log" >&2; exit 1; }
 
 cd "$TOVARU_E2E_ROOT"
