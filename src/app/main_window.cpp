@@ -8,21 +8,21 @@
 namespace tovaru {
 
 shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
-    shell::WindowSpec spec;
-    spec.label = shell::kMainLabel;
-    spec.first_page = "index.html";
-    spec.title = "Tovaru";
-    spec.width = 1280;
-    spec.height = 840;
-    spec.min_width = 420;
-    spec.min_height = 560;
-    spec.document_start_script = site_bridge_script();
-    spec.on_navigation = [app](const Url& url) {
+    shell::WindowSpec description;
+    description.label = shell::kMainLabel;
+    description.first_page = "index.html";
+    description.title = "Tovaru";
+    description.width = 1280;
+    description.height = 840;
+    description.min_width = 420;
+    description.min_height = 560;
+    description.document_start_script = site_bridge_script();
+    description.on_navigation = [app](const Url& url) {
         return decide_navigation(app, url) ? shell::NavigationVerdict::allow : shell::NavigationVerdict::cancel;
     };
-    spec.on_new_window = [app](const Url& url) { return decide_new_window(app, url); };
-    spec.downloads = std::make_shared<DownloadPlacement>(app);
-    return spec;
+    description.on_new_window = [app](const Url& url) { return decide_new_window(app, url); };
+    description.downloads = std::make_shared<DownloadPlacement>(app);
+    return description;
 }
 
 std::string create_main_window(shell::AppHandlePtr app, shell::WindowFactory& factory) {

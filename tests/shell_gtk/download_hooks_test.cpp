@@ -46,9 +46,9 @@ protected:
                                                     const std::string& destination) {
         auto& live = LiveShell::get();
         auto downloads = std::make_shared<RecordingDownloads>(destination);
-        auto spec = LiveShell::spec_for(label, "plain.html");
-        spec.downloads = downloads;
-        EXPECT_EQ(live.shell().create_window(spec), "");
+        auto description = LiveShell::spec_for(label, "plain.html");
+        description.downloads = downloads;
+        EXPECT_EQ(live.shell().create_window(description), "");
         auto window = live.shell().app()->window(label);
         spin_until([&] { return window->current_url() == "tovaru://localhost/plain.html"; });
         window->navigate(live.loopback_origin() + "/download");

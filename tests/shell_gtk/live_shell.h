@@ -106,17 +106,17 @@ public:
     // A window description that allows every navigation.
     static shell::WindowSpec spec_for(const std::string& label, const std::string& first_page,
                                       std::string start_script = {}) {
-        shell::WindowSpec spec;
-        spec.label = label;
-        spec.first_page = first_page;
-        spec.title = "test " + label;
-        spec.width = 640;
-        spec.height = 480;
-        spec.min_width = 320;
-        spec.min_height = 240;
-        spec.document_start_script = std::move(start_script);
-        spec.on_navigation = [](const Url&) { return shell::NavigationVerdict::allow; };
-        return spec;
+        shell::WindowSpec description;
+        description.label = label;
+        description.first_page = first_page;
+        description.title = "test " + label;
+        description.width = 640;
+        description.height = 480;
+        description.min_width = 320;
+        description.min_height = 240;
+        description.document_start_script = std::move(start_script);
+        description.on_navigation = [](const Url&) { return shell::NavigationVerdict::allow; };
+        return description;
     }
     void close(const std::string& label) {
         if (auto window = m_shell->app()->find_window(label)) {

@@ -8,12 +8,12 @@ namespace {
 TEST(NavigationHooks, EveryRequestFramesIncludedPassesTheHookAndCancelKeepsThePage) {
     auto& live = LiveShell::get();
     auto asked = std::make_shared<std::vector<std::string>>();
-    auto spec = LiveShell::spec_for("navigation", "framed.html");
-    spec.on_navigation = [asked](const Url& url) {
+    auto description = LiveShell::spec_for("navigation", "framed.html");
+    description.on_navigation = [asked](const Url& url) {
         asked->push_back(url.str());
         return url.query() == "blocked" ? shell::NavigationVerdict::cancel : shell::NavigationVerdict::allow;
     };
-    ASSERT_EQ(live.shell().create_window(spec), "");
+    ASSERT_EQ(live.shell().create_window(description), "");
     auto window = live.shell().app()->window("navigation");
     auto seen = [&](const std::string& url) {
         return std::find(asked->begin(), asked->end(), url) != asked->end();
@@ -41,12 +41,12 @@ TEST_P(NewWindowTest, NeverMakesASecondViewAndLoadsOnlyWhenAsked) {
     const auto& c = GetParam();
     auto requested = std::make_shared<std::vector<std::string>>();
     const std::string label = c.name;
-    auto spec = LiveShell::spec_for(label, "plain.html");
-    spec.on_new_window = [requested, verdict = c.verdict](const Url& url) {
+    auto description = LiveShell::spec_for(label, "plain.html");
+    description.on_new_window = [requested, verdict = c.verdict](const Url& url) {
         requested->push_back(url.str());
         return verdict;
     };
-    ASSERT_EQ(live.shell().create_window(spec), "");
+    ASSERT_EQ(live.shell().create_window(description), "");
     auto window = live.shell().app()->find_window(label);
     // Lets the page's script ask for a window without a user's click.
     webkit_settings_set_javascript_can_open_windows_automatically(

@@ -90,19 +90,19 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     connect_download_hooks(m_context.get());
 }
 
-std::string WebShell::create_window(const WindowSpec& spec) {
-    if (spec.label.empty()) return "a window needs a label";
-    if (m_bridge.app->find_window(spec.label)) return "a window labelled " + spec.label + " already exists";
+std::string WebShell::create_window(const WindowSpec& description) {
+    if (description.label.empty()) return "a window needs a label";
+    if (m_bridge.app->find_window(description.label)) return "a window labelled " + description.label + " already exists";
     auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
-    auto first_page = base ? base->join(spec.first_page) : std::nullopt;
-    if (!first_page) return "the first page " + spec.first_page + " is not a valid address";
+    auto first_page = base ? base->join(description.first_page) : std::nullopt;
+    if (!first_page) return "the first page " + description.first_page + " is not a valid address";
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     // The invoke function must exist before any script of the page, the
     // features' own document-start script included.
     add_script(content, page_invoke_script(), nullptr);
     add_script(content, bridge_world_script(), kBridgeWorldName);
-    if (!spec.document_start_script.empty()) add_script(content, spec.document_start_script.c_str(), nullptr);
+    if (!description.document_start_script.empty()) add_script(content, description.document_start_script.c_str(), nullptr);
 
     auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
                                                   "user-content-manager", content, nullptr));
@@ -111,21 +111,21 @@ std::string WebShell::create_window(const WindowSpec& spec) {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
-    attach_hooks(web_view, std::make_unique<WebViewHooks>(WebViewHooks{spec.label, spec.on_navigation,
-                                                                       spec.on_new_window, spec.downloads}));
+    attach_hooks(web_view, std::make_unique<WebViewHooks>(WebViewHooks{description.label, description.on_navigation,
+                                                                       description.on_new_window, description.downloads}));
     connect_navigation_hooks(web_view);
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window, spec.title.c_str());
-    if (spec.width > 0 && spec.height > 0) gtk_window_set_default_size(window, spec.width, spec.height);
+    gtk_window_set_title(window, description.title.c_str());
+    if (description.width > 0 && description.height > 0) gtk_window_set_default_size(window, description.width, description.height);
     // The minimum is set on the web view, so it bounds the content area and
     // not the frame around it.
-    gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_width > 0 ? spec.min_width : -1,
-                                spec.min_height > 0 ? spec.min_height : -1);
+    gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
+                                description.min_height > 0 ? description.min_height : -1);
     set_icon(window, m_config.icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
 
-    auto shell_window = std::make_shared<WebViewWindow>(spec.label, window, web_view);
+    auto shell_window = std::make_shared<WebViewWindow>(description.label, window, web_view);
     m_bridge.app->add_window(shell_window);
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -136,7 +136,7 @@ std::string WebShell::create_window(const WindowSpec& spec) {
         new DestroyWatch{this, shell_window},
         [](gpointer data, GClosure*) { delete static_cast<DestroyWatch*>(data); }, GConnectFlags(0));
 
-    if (m_track) m_track(window, spec.label);
+    if (m_track) m_track(window, description.label);
     webkit_web_view_load_uri(web_view, first_page->str().c_str());
     gtk_widget_show_all(GTK_WIDGET(window));
     return {};
