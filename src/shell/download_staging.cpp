@@ -13,6 +13,9 @@ namespace tovaru::shell {
 
 std::optional<std::string> create_staging_file(const std::string& destination) {
     gchar* folder = g_path_get_dirname(destination.c_str());
+    // A new account may have no Downloads folder yet; as in a browser, the
+    // first download makes it rather than failing.
+    g_mkdir_with_parents(folder, 0755);
     // A short name of its own, so that a destination name at the file
     // system's length limit still leaves room for it.
     gchar* pattern = g_strdup_printf("%s/.tovaru-XXXXXX.part", folder);

@@ -12,7 +12,8 @@ namespace tovaru::shell {
 // user's own file included; it never sees the real destination this way.
 
 // Creates an empty staging file in the destination's folder (hidden, with a
-// unique name); nullopt when the folder cannot take one.
+// unique name), making the folder first when it is missing; nullopt when the
+// folder cannot take one.
 std::optional<std::string> create_staging_file(const std::string& destination);
 
 // Moves the finished staging file to the destination unless something exists

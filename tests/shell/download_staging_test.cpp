@@ -46,9 +46,17 @@ TEST(DownloadStaging, NeverReplacesWhatIsAlreadyThere) {
     EXPECT_EQ(entries(folder.path()), 1u);
 }
 
-TEST(DownloadStaging, AMissingFolderHasNoStagingFile) {
+TEST(DownloadStaging, AMissingFolderIsMadeFirst) {
     testing::TempFolder folder;
-    EXPECT_EQ(create_staging_file(folder / "missing/report.pdf"), std::nullopt);
+    auto staging = create_staging_file(folder / "Downloads/report.pdf");
+    ASSERT_TRUE(staging);
+    EXPECT_EQ(std::filesystem::path(*staging).parent_path(), folder / "Downloads");
+}
+
+TEST(DownloadStaging, AFolderThatCannotBeMadeHasNoStagingFile) {
+    testing::TempFolder folder;
+    std::ofstream(folder / "Downloads") << "a file where the folder should be";
+    EXPECT_EQ(create_staging_file(folder / "Downloads/report.pdf"), std::nullopt);
 }
 
 }  // namespace
