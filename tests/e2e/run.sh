@@ -27,5 +27,5 @@ fi
 # The build is bounded too (it is usually a no-op after the main build).
 timeout 1800 "$here/harness/build.sh"
 rm -rf "$here/out"
-exec "$here/harness/namespace.sh" node --test --test-concurrency=1 --test-reporter=spec \
+exec "$here/harness/namespace.sh" node --test --test-concurrency=1 \
     "${node_options[@]}" "${files[@]}"
