@@ -18,7 +18,8 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     description.min_height = 560;
     description.document_start_script = site_bridge_script();
     description.on_navigation = [app](const Url& url) {
-        return decide_navigation(app, url) ? shell::NavigationVerdict::allow : shell::NavigationVerdict::cancel;
+        return decide_navigation(app, url) ? shell::NavigationVerdict::allow
+                                           : shell::NavigationVerdict::cancel;
     };
     description.on_new_window = [app](const Url& url) { return decide_new_window(app, url); };
     description.downloads = std::make_shared<DownloadPlacement>(app);

@@ -92,6 +92,16 @@ test('closing the window ends the app, and its place and size come back on the n
     await wait_app_page({ since });
 });
 
+test('when the web process dies, the window starts over and finds "/app" again', async () => {
+    const since = await service.mark();
+    // Inside the test's PID namespace the only web processes are the app's.
+    execFileSync('pkill', ['-KILL', '-f', 'WebKitWebProcess']);
+    await service.wait_request({ host: 'tovaru.test', path: '/favicon.ico' }, { since });
+    const page = await wait_app_page({ since });
+    assert.equal(page.href, 'https://tovaru.test/app');
+    assert.equal(app.exit_status, null);
+});
+
 test('after the app was killed, the next launch starts normally', async () => {
     app.process.kill('SIGKILL');
     await app.exited;

@@ -22,8 +22,8 @@
 
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/web_shell.h"
-#include "test_pages.h"
 #include "spin_main_loop.h"
+#include "test_pages.h"
 
 namespace tovaru::testing {
 

@@ -55,6 +55,20 @@ struct DestroyWatch {
     std::shared_ptr<WebViewWindow> window;
 };
 
+// A crashed or killed web process leaves an empty view that nothing else
+// would ever fill; the window starts over from its first page, which finds
+// its way back to the service as it does at launch.
+void restart_after_web_process_ends(WebKitWebView* web_view, const std::string& first_page) {
+    g_signal_connect_data(
+        web_view, "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+            if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+            webkit_web_view_load_uri(view, static_cast<std::string*>(data)->c_str());
+        }),
+        new std::string(first_page), [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); },
+        GConnectFlags(0));
+}
+
 }  // namespace
 
 WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<ShellAppHandle> app,
@@ -92,7 +106,8 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
 
 std::string WebShell::create_window(const WindowSpec& description) {
     if (description.label.empty()) return "a window needs a label";
-    if (m_bridge.app->find_window(description.label)) return "a window labelled " + description.label + " already exists";
+    if (m_bridge.app->find_window(description.label))
+        return "a window labelled " + description.label + " already exists";
     auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
     auto first_page = base ? base->join(description.first_page) : std::nullopt;
     if (!first_page) return "the first page " + description.first_page + " is not a valid address";
@@ -102,7 +117,8 @@ std::string WebShell::create_window(const WindowSpec& description) {
     // features' own document-start script included.
     add_script(content, page_invoke_script(), nullptr);
     add_script(content, bridge_world_script(), kBridgeWorldName);
-    if (!description.document_start_script.empty()) add_script(content, description.document_start_script.c_str(), nullptr);
+    if (!description.document_start_script.empty())
+        add_script(content, description.document_start_script.c_str(), nullptr);
 
     auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
                                                   "user-content-manager", content, nullptr));
@@ -111,13 +127,16 @@ std::string WebShell::create_window(const WindowSpec& description) {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
-    attach_hooks(web_view, std::make_unique<WebViewHooks>(WebViewHooks{description.label, description.on_navigation,
-                                                                       description.on_new_window, description.downloads}));
+    attach_hooks(web_view, std::make_unique<WebViewHooks>(
+                               WebViewHooks{description.label, description.on_navigation,
+                                            description.on_new_window, description.downloads}));
     connect_navigation_hooks(web_view);
+    restart_after_web_process_ends(web_view, first_page->str());
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, description.title.c_str());
-    if (description.width > 0 && description.height > 0) gtk_window_set_default_size(window, description.width, description.height);
+    if (description.width > 0 && description.height > 0)
+        gtk_window_set_default_size(window, description.width, description.height);
     // The minimum is set on the web view, so it bounds the content area and
     // not the frame around it.
     gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
