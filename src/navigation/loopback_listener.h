@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "navigation/unique_fd.h"
+#include "shell/unique_fd.h"
 
 namespace tovaru {
 

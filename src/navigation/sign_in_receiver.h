@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "navigation/unique_fd.h"
+#include "shell/unique_fd.h"
 #include "shell/app_handle.h"
 
 namespace tovaru {

@@ -7,24 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "shell/unique_fd.h"
+
 namespace tovaru::shell::gtk {
 
-// Owns a file descriptor and closes it.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    ~UniqueFd();
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release();
-
-private:
-    int m_fd = -1;
-};
+using tovaru::UniqueFd;
 
 using Deadline = std::chrono::steady_clock::time_point;
 

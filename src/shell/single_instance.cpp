@@ -46,7 +46,7 @@ enum class Reach { handed_over, no_instance, failed };
 // One attempt to hand the launch to a running instance.
 Reach hand_over(const sockaddr_un& address, const LaunchMessage& launch) {
     UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!fd.valid()) return Reach::failed;
+    if (!fd) return Reach::failed;
     if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         // Nothing listens there: no socket, or one left by a process that
         // died. Any other error (a full backlog, no permission) is not proof
@@ -73,7 +73,7 @@ class SetUpLock {
 public:
     explicit SetUpLock(const std::string& socket_path)
         : m_fd(open((socket_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-        if (!m_fd.valid()) return;
+        if (!m_fd) return;
         const auto give_up = std::chrono::steady_clock::now() + kSetUpLockTimeout;
         while (flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(20ms);
@@ -93,7 +93,7 @@ struct BoundSocket {
 std::optional<BoundSocket> listen_at(const std::string& path, const sockaddr_un& address) {
     BoundSocket bound;
     bound.fd = UniqueFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!bound.fd.valid()) return std::nullopt;
+    if (!bound.fd) return std::nullopt;
     if (bind(bound.fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         return std::nullopt;
     }
@@ -131,7 +131,7 @@ void SingleInstance::Listener::serve() {
         if (entries[1].revents != 0) return;
         if (entries[0].revents & (POLLERR | POLLNVAL)) return;
         UniqueFd connection(accept4(socket.fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (connection.valid()) take_one(std::move(connection));
+        if (connection) take_one(std::move(connection));
     }
 }
 
@@ -220,7 +220,7 @@ std::pair<InstanceRole, std::unique_ptr<SingleInstance>> SingleInstance::start_a
     listener->socket = std::move(*bound);
     listener->wake = UniqueFd(eventfd(0, EFD_CLOEXEC));
     listener->on_launch = std::move(on_launch);
-    if (!listener->wake.valid()) {
+    if (!listener->wake) {
         unlink(socket_path.c_str());
         return {InstanceRole::primary, nullptr};
     }
