@@ -1,6 +1,6 @@
 #include "app/access_authority.h"
 
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 #include "shell/names.h"
 
 namespace tovaru {

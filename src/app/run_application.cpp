@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/fatal.h"
-#include "app/focus_main_window.h"
+#include "common/fatal.h"
+#include "common/focus_main_window.h"
 #include "app/main_window.h"
 #include "desktop/notices_command.h"
 #include "shell/builder.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 #include "shell/names.h"
 
 namespace tovaru {

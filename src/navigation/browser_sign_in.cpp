@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/fatal.h"
-#include "app/home_origin.h"
+#include "common/fatal.h"
+#include "common/home_origin.h"
 #include "navigation/detached_thread.h"
 #include "navigation/loopback_listener.h"
 #include "navigation/pkce.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/fatal.h"
+#include "common/fatal.h"
 
 namespace tovaru {
 

@@ -1,6 +1,6 @@
 #include "navigation/navigate_home_path.h"
 
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 #include "shell/names.h"
 
 namespace tovaru {

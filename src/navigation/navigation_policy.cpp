@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 #include "navigation/browser_sign_in.h"
 #include "navigation/detached_thread.h"
 #include "navigation/navigate_home_path.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "app/fatal.h"
+#include "common/fatal.h"
 
 namespace tovaru {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <thread>
 
-#include "app/fatal.h"
-#include "app/focus_main_window.h"
+#include "common/fatal.h"
+#include "common/focus_main_window.h"
 #include "navigation/callback_request.h"
 #include "navigation/callback_responses.h"
 #include "navigation/navigate_home_path.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 #include "navigation/callback_responses.h"
 #include "navigation/loopback_listener.h"
 #include "support/fake_shell.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 #include "url/url.h"
 
 namespace tovaru::testing {

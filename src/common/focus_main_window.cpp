@@ -1,4 +1,4 @@
-#include "app/focus_main_window.h"
+#include "common/focus_main_window.h"
 
 #include "shell/names.h"
 

@@ -1,4 +1,4 @@
-#include "app/home_origin.h"
+#include "common/home_origin.h"
 
 #include <cstdio>
 #include <cstdlib>
