@@ -32,12 +32,12 @@ count_ctest() {
   local total=${summary##* out of }
   failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
   # ctest counts a skipped test as passed; take it out again.
-  skipped=$(grep -cE '^ *[0-9]+ - .* \(Skipped\)$' "$log")
+  skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
   passed=$((${total:-0} - ${failed:-0} - skipped))
   failed=${failed:-0} extra=""
   # gtest prints the reason after "Skipped"; ctest -V prefixes each line with
   # the test's number.
-  grep -E '^ *[0-9]+ - .* \(Skipped\)$' "$log" | while read -r number _ name _; do
+  grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" | while read -r number _ name _; do
     reason=$(awk -v n="$number:" '$1 == n && found { sub(/^[0-9]+: /, ""); print; exit }
                                   $1 == n && / Skipped$/ { found = 1 }' "$log")
     echo "$name: ${reason:-no reason given}"

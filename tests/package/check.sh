@@ -44,9 +44,10 @@ fields_are_sound() {
   [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version)"; return 1; }
   [ "$(field Architecture)" = "$arch" ] || { echo "Architecture: $(field Architecture)"; return 1; }
   # Computed from the linked libraries, so these must all be there.
-  local library
+  local names library
+  names=$(sed -E 's/ *\([^)]*\)//g; s/ *[,|] */\n/g' <<<"$depends")
   for library in libc6 libstdc++6 libglib2.0-0 libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1; do
-    grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || { echo "Depends lacks $library: $depends"; return 1; }
+    grep -qxF "$library" <<<"$names" || { echo "Depends lacks $library: $depends"; return 1; }
   done
   for package in fonts-noto-cjk gstreamer1.0-plugins-good gstreamer1.0-libav; do
     grep -q "$package" <<<"$recommends" || { echo "Recommends lacks $package: $recommends"; return 1; }

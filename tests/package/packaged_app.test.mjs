@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { service, start_app, wait_app_page } from '../e2e/harness/lib.mjs';
 
 const binary = process.env.TOVARU_E2E_BIN ?? '';
-const packaged_root = path.resolve(path.dirname(binary), '../..');
+const prefix = path.resolve(path.dirname(binary), '..');
 let app;
 
 before(async () => {
@@ -36,7 +36,7 @@ test('the packaged binary starts, reaches "/app" and matches its desktop entry',
 
     // Launchers pair the window with the entry through its WM_CLASS.
     const entry = fs.readFileSync(
-        path.join(packaged_root, 'share/applications/io.quendo.tovaru.desktop'), 'utf8');
+        path.join(prefix, 'share/applications/io.quendo.tovaru.desktop'), 'utf8');
     const wm_class = entry.match(/^StartupWMClass=(.*)$/m)?.[1];
     const props = execFileSync('xprop', ['-id', String(app.window), 'WM_CLASS'], { encoding: 'utf8' });
     assert.match(props, new RegExp(`"${wm_class.replaceAll('.', '\\.')}"`));
