@@ -18,4 +18,11 @@ if [ "${1:-}" = "--real" ]; then
   exec ./build/tovaru-desktop
 fi
 
+# The demo needs a build with the test home origin. The test command's build
+# (build-test) is one; reuse it when it is there rather than build another
+# copy of the app in build-e2e.
+if [ -z "${TOVARU_E2E_BUILD:-}" ] &&
+  grep -qx 'TOVARU_HOME_ORIGIN:[A-Z]*=https://tovaru.test' build-test/CMakeCache.txt 2>/dev/null; then
+  export TOVARU_E2E_BUILD=$PWD/build-test
+fi
 exec scripts/demo.sh

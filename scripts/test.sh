@@ -1,32 +1,174 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests (ctest,
 # the real-window ones under Xvfb), page tests in headless Chromium, a short
-# fuzzing run of the sign-in receiver, and the end-to-end tests of the real
-# app against the fake service. Runs every stage, then fails if any failed.
+# fuzzing run, the end-to-end tests of the real app against the fake service,
+# and the Debian package with its checks.
+#
+# Each stage prints one line: its counts, its time and its log file. The full
+# output of every stage is kept in build-test/test-logs/; the end of a log is
+# shown only for a stage that failed. The last line reads "N passed, N failed"
+# (", N skipped" when some were) and the exit status is non-zero if anything
+# failed. Set-up and build stop the run when they fail; the test stages all run.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh || exit 1
-
 build=build-test
-cmake -S . -B "$build" -G Ninja -DTOVARU_HOME_ORIGIN=https://tovaru.test -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
-cmake --build "$build" -j"$(nproc)" || exit 1
+logs=$build/test-logs
+mkdir -p "$logs"
+rm -f "$logs"/*.log
 
-failed=()
-stage() {
-  local name=$1; shift
-  echo "=== $name"
-  "$@" || failed+=("$name")
+total_passed=0 total_failed=0 total_skipped=0
+
+# ---- counting what a stage's log reports ------------------------------------
+# Each sets: passed failed skipped extra (a note such as fuzz executions) and
+# prints skipped tests with their reasons, one per line, into $skip_notes.
+
+count_none() { passed=0 failed=0 skipped=0 extra=""; }
+
+count_ctest() {
+  local log=$1
+  local summary
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  local total=${summary##* out of }
+  failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+  # ctest counts a skipped test as passed; take it out again.
+  skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log")
+  passed=$((${total:-0} - ${failed:-0} - skipped))
+  failed=${failed:-0} extra=""
+  # gtest prints the reason after "Skipped"; ctest -V prefixes each line with
+  # the test's number.
+  grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" | while read -r number _ name _; do
+    reason=$(awk -v n="$number:" '$1 == n && found { sub(/^[0-9]+: /, ""); print; exit }
+                                  $1 == n && / Skipped$/ { found = 1 }' "$log")
+    echo "$name: ${reason:-no reason given}"
+  done >"$skip_notes"
 }
 
-stage "unit tests" xvfb-run -a --server-args="-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure -j2
-stage "page tests" node --test --test-concurrency=1 tests/web/
-if [ -x tests/fuzz/run.sh ]; then stage "fuzzing" tests/fuzz/run.sh; fi
-if [ -x tests/e2e/run.sh ]; then stage "end-to-end tests" env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh; fi
+# node --test --test-reporter=tap, and the package checks: "# pass N" summaries
+# when there are any, else top-level "ok" / "not ok" lines.
+count_tap() {
+  local log=$1
+  if grep -qE '^# pass [0-9]+' "$log"; then
+    passed=$(awk '/^# pass [0-9]+/ { s += $3 } END { print s + 0 }' "$log")
+    failed=$(awk '/^# (fail|cancelled) [0-9]+/ { s += $3 } END { print s + 0 }' "$log")
+    skipped=$(awk '/^# skipped [0-9]+/ { s += $3 } END { print s + 0 }' "$log")
+    # Package checks print their own ok lines beside node's summary.
+    passed=$((passed + $(grep -cE '^ok - ' "$log")))
+    failed=$((failed + $(grep -cE '^not ok - ' "$log")))
+  else
+    passed=$(grep -cE '^ok ' "$log")
+    failed=$(grep -cE '^not ok ' "$log")
+    skipped=0
+  fi
+  extra=""
+  grep -E '^ *ok [0-9]+ - .* # SKIP' "$log" | sed -E 's/^ *ok [0-9]+ - (.*) # SKIP ?(.*)$/\1: \2/' >"$skip_notes"
+  skipped=$((skipped > $(wc -l <"$skip_notes") ? skipped : $(wc -l <"$skip_notes")))
+}
 
-if ((${#failed[@]})); then
-  echo "FAILED: ${failed[*]}"
-  exit 1
-fi
-echo "All test stages passed."
+# libFuzzer: one "Done N runs" line per target that ran to its time limit; a
+# finding ends the target with a crash report and a saved input.
+count_fuzz() {
+  local log=$1
+  passed=$(grep -cE '^Done [0-9]+ runs' "$log")
+  failed=$(grep -c 'Test unit written to' "$log")
+  skipped=0
+  local executions
+  executions=$(awk '/^Done [0-9]+ runs/ { s += $2 } END { print s + 0 }' "$log")
+  extra="$executions executions, $failed findings"
+}
+
+# ---- showing what failed ------------------------------------------------------
+
+show_none() { tail -n 60 "$1"; }
+show_fuzz() { tail -n 60 "$1"; }
+
+# The output of each failed test (ctest -V prefixes it with the test's number).
+show_ctest() {
+  local log=$1 number
+  grep -E '^[[:space:]]*[0-9]+ - .* \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)' "$log" |
+    while read -r number _; do
+      grep -E "^$number: " "$log" | tail -n 80
+    done
+  grep -A 50 'tests FAILED:' "$log"
+}
+
+# Each failing test's report block, from "not ok" to the end of its details.
+show_tap() {
+  awk '/^ *not ok / { show = 1 } show { print } show && /^ *\.\.\.$/ { show = 0 }' "$1"
+  grep -E '^# ' "$1" | grep -vE '^# (Subtest|tests|suites|pass|fail|cancelled|skipped|todo|duration_ms)' | tail -n 40
+}
+
+# ---- running a stage ----------------------------------------------------------
+failed_stages=()
+skip_notes=$(mktemp)
+trap 'rm -f "$skip_notes"' EXIT
+
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+# stage <name> <counter: none|ctest|tap|fuzz> <command...>
+stage() {
+  local name=$1 counter=$2
+  shift 2
+  local log=$logs/${name// /-}.log
+  local started=$SECONDS status
+  "$@" >"$log" 2>&1
+  status=$?
+  : >"$skip_notes"
+  "count_$counter" "$log"
+  # A stage that fails without a failed test in its counts (a crashed
+  # harness, a build error) still counts as one failure.
+  if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + failed))
+  total_skipped=$((total_skipped + skipped))
+
+  local counts=""
+  if [ "$counter" != none ]; then
+    counts="$passed passed, $failed failed"
+    [ "$skipped" -gt 0 ] && counts+=", $skipped skipped"
+    [ -n "$extra" ] && counts+=" ($extra)"
+  fi
+  # A count of failures fails the stage even if its command exited 0.
+  [ "$failed" -gt 0 ] && [ "$status" -eq 0 ] && status=1
+  local verdict=ok
+  [ "$status" -eq 0 ] || verdict=FAILED
+  printf '%-8s %-18s %-52s %7s  %s\n' "$verdict" "$name" "$counts" "$(duration $((SECONDS - started)))" "$log"
+  sed 's/^/         skipped: /' "$skip_notes"
+  if [ "$status" -ne 0 ]; then
+    failed_stages+=("$name")
+    echo "--------- what failed, from $log ---------"
+    "show_$counter" "$log" | head -n 300
+    echo "---------"
+  fi
+  return "$status"
+}
+
+summary() {
+  local line="$total_passed passed, $total_failed failed"
+  [ "$total_skipped" -gt 0 ] && line+=", $total_skipped skipped"
+  ((${#failed_stages[@]})) && echo "Failed stages: ${failed_stages[*]} (logs in $logs/)"
+  echo "$line"
+}
+stop_if_failed() { "$@" || { summary; exit 1; }; }
+
+configure() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$build" -G Ninja -DTOVARU_HOME_ORIGIN=https://tovaru.test \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVARU_BUILD_TESTS=ON "${launcher[@]}" &&
+    cmake --build "$build" -j"$(nproc)"
+}
+
+# ---- the stages -----------------------------------------------------------------
+# Adding a stage is one line: stage "<name>" <counter> <command...>
+stop_if_failed stage "set-up" none scripts/install-deps.sh
+stop_if_failed stage "build" none configure
+stage "unit tests" ctest xvfb-run -a --server-args="-screen 0 1920x1080x24" \
+  ctest --test-dir "$build" --output-on-failure -V -j2
+stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/
+stage "fuzzing" fuzz tests/fuzz/run.sh
+stage "end-to-end tests" tap env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh --test-reporter=tap
+stage "package" tap tests/package/check.sh "$build"
+
+summary
+[ "$total_failed" -eq 0 ] && ((${#failed_stages[@]} == 0))
