@@ -21,6 +21,7 @@ stage() {
 
 stage "unit tests" xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --test-dir "$build" --output-on-failure -j2
+stage "unit tests with sanitizers" tests/sanitize.sh
 stage "page tests" node --test --test-concurrency=1 tests/web/
 if [ -x tests/fuzz/run.sh ]; then stage "fuzzing" tests/fuzz/run.sh; fi
 if [ -x tests/e2e/run.sh ]; then stage "end-to-end tests" env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh; fi
