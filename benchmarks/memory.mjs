@@ -1,7 +1,9 @@
 // Memory of the real app over a long session, inside the harness namespace:
 // after "/app" has settled, 10,000 `notices` calls, 500 navigations between
 // pages of the service and 50 downloads, with the PSS and USS of the app
-// process (and of the whole tree, for context) after each phase.
+// process (and of the whole tree, for context) after each phase. PSS moves
+// with whatever else maps the same libraries; the process's anonymous memory
+// (heap, stacks) is where a leak of ours would show.
 //
 // Usage (inside the harness namespace): node memory.mjs [--notices=N] [--navigations=N] [--downloads=N]
 
@@ -22,7 +24,7 @@ const mib = (kb) => (kb / 1024).toFixed(1);
 function process_memory(pid) {
     const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
     const field = (key) => Number(rollup.match(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm'))[1]);
-    return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
+    return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty'), anon: field('Anonymous') };
 }
 
 const rows = [];
@@ -31,7 +33,7 @@ async function record(phase, app) {
     const own = process_memory(app.pid);
     const tree = tree_pss(app.pid);
     rows.push({ phase, ...own, tree: tree.total });
-    console.log(`${phase.padEnd(34)} app PSS ${mib(own.pss).padStart(7)} MiB, USS ${mib(own.uss).padStart(7)} MiB;` +
+    console.log(`${phase.padEnd(34)} app PSS ${mib(own.pss).padStart(7)} MiB, USS ${mib(own.uss).padStart(7)} MiB, anonymous ${mib(own.anon).padStart(6)} MiB;` +
         ` tree PSS ${mib(tree.total).padStart(7)} MiB`);
 }
 
