@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the real binary under Xvfb against the fake service:
-# launch → start page loaded, launch → "/app" loaded, and the PSS of the
-# app's whole process tree; median of several runs (default 5).
-# Usage: benchmarks/startup.sh [runs]
+# Start-up benchmark of the real binary against a bare engine window, under
+# Xvfb against the fake service, alternated in one run: launch → "/app",
+# PSS and USS of the whole process tree, medians and the app's ratios to the
+# bare window (see startup.mjs). Default 7 rounds.
+# Usage: benchmarks/startup.sh [rounds] [--app-env=NAME=VALUE ...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-runs=${1:-5}
+runs=${1:-7}
+shift || true
 tests/e2e/harness/build.sh
-TOVARU_E2E_TIMEOUT=${TOVARU_E2E_TIMEOUT:-$((60 + runs * 40))} \
-    exec tests/e2e/harness/namespace.sh node benchmarks/startup.mjs --runs="$runs"
+build=$(realpath -m "${TOVARU_E2E_BUILD:-${TOVARU_BUILD_DIR:-$root/build-e2e}}")
+cmake --build "$build" --target bare_engine_window -j2
+export TOVARU_BARE_BIN=$build/benchmarks/bare_engine_window
+TOVARU_E2E_TIMEOUT=${TOVARU_E2E_TIMEOUT:-$((60 + runs * 60))} \
+    exec tests/e2e/harness/namespace.sh node benchmarks/startup.mjs --runs="$runs" "$@"

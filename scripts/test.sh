@@ -65,6 +65,15 @@ count_tap() {
   skipped=$((skipped > $(wc -l <"$skip_notes") ? skipped : $(wc -l <"$skip_notes")))
 }
 
+# GoogleTest binaries run directly: their "[  PASSED  ] N tests." lines.
+count_gtest() {
+  local log=$1
+  passed=$(awk '/^\[  PASSED  \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
+  failed=$(awk '/^\[  FAILED  \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
+  skipped=$(awk '/^\[  SKIPPED \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
+  extra=""
+}
+
 # libFuzzer: one "Done N runs" line per target that ran to its time limit; a
 # finding ends the target with a crash report and a saved input.
 count_fuzz() {
@@ -81,6 +90,7 @@ count_fuzz() {
 
 show_none() { tail -n 60 "$1"; }
 show_fuzz() { tail -n 60 "$1"; }
+show_gtest() { grep -E -B 30 '^\[  FAILED  \]|ERROR: (Address|Leak|Undefined)|runtime error' "$1" | tail -n 200; }
 
 # The output of each failed test (ctest -V prefixes it with the test's number).
 show_ctest() {
@@ -165,6 +175,7 @@ stop_if_failed stage "set-up" none scripts/install-deps.sh
 stop_if_failed stage "build" none configure
 stage "unit tests" ctest xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --test-dir "$build" --output-on-failure -V -j2
+stage "sanitizers" gtest tests/sanitize.sh
 stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/
 stage "fuzzing" fuzz tests/fuzz/run.sh
 stage "end-to-end tests" tap env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh --test-reporter=tap

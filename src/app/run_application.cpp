@@ -9,6 +9,7 @@
 #include "common/fatal.h"
 #include "common/focus_main_window.h"
 #include "app/main_window.h"
+#include "app/renderer_choice.h"
 #include "desktop/notices_command.h"
 #include "shell/builder.h"
 
@@ -47,6 +48,8 @@ std::unique_ptr<AppContext> create_context_on_large_stack() {
 }  // namespace
 
 void run_application() {
+    // Before anything starts GTK or the web engine, which read it once.
+    apply_renderer_choice();
     auto builder = shell::Builder::create();
     builder->register_single_instance(on_second_instance);
     builder->register_window_state();

@@ -62,6 +62,29 @@
             function (error) { report('invoke-result', { ok: false, error: String(error) }); });
   }
 
+  // Many calls one after another, each awaited, then one report: for the
+  // memory benchmark, which would wait minutes for one queued action each.
+  function invoke_repeat(action) {
+    var internals = window.__TOVARU_INTERNALS__;
+    var done = 0;
+    var failed = 0;
+    var next = function () {
+      if (done === action.times) {
+        report('invoke-repeat-done', { done: done, failed: failed });
+        return;
+      }
+      var i = done;
+      Promise.resolve()
+        .then(function () {
+          return internals.invoke(action.command,
+                                  { count: i % 100, fresh: i % 10 === 0, ja: i % 2 === 0 });
+        })
+        .catch(function () { failed += 1; })
+        .then(function () { done += 1; next(); });
+    };
+    next();
+  }
+
   function add_frame(which) {
     var frame = document.createElement('iframe');
     frame.src = window.__e2e_frames[which];
@@ -77,6 +100,7 @@
       case 'navigate': location.href = action.href; break;
       case 'reload': location.reload(); break;
       case 'invoke': invoke(action); break;
+      case 'invoke-repeat': invoke_repeat(action); break;
       case 'add-frame': add_frame(action.which); break;
       case 'frame': {
         var frame = document.getElementById('frame-' + action.which);

@@ -107,6 +107,8 @@ export async function route_site(state, probe_script, req, res) {
         state.add_request({
             host, method: req.method, path: url.pathname, search: url.search,
             origin: req.headers.origin ?? null, user_agent: req.headers['user-agent'] ?? null,
+            // Tells which requests shared one connection.
+            client_port: req.socket.remotePort,
         });
     }
     try {
