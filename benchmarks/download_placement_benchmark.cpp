@@ -1,6 +1,7 @@
 // How long choosing a download's destination blocks the UI thread: a free
 // name (one status query), a taken one, and the worst case where the name and
-// all 998 numbered alternatives are taken (999 status queries).
+// all 998 numbered alternatives are taken (one status query and one listing
+// of the folder).
 
 #include <benchmark/benchmark.h>
 

@@ -56,7 +56,8 @@ std::optional<shell::Asset> AssetTable::lookup(std::string_view key) const {
         auto bytes = decompress(file.brotli, file.brotli_size);
         if (!bytes) return std::nullopt;
         shell::Asset asset{std::move(*bytes), content_type_for(key), std::nullopt};
-        // The start page is the one HTML asset; only it carries the policy.
+        // The HTML pages (the start page, the page shown when loading stops)
+        // carry the policy.
         if (ends_with(key, ".html")) asset.content_security_policy = served_content_security_policy();
         return asset;
     }

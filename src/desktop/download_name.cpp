@@ -103,15 +103,4 @@ std::string clean_file_name(std::string_view bytes) {
     return cleaned;
 }
 
-NameParts split_at_last_dot(std::string_view name) {
-    size_t dot = name.rfind('.');
-    // A leading dot marks a hidden file, not an extension.
-    if (dot == std::string_view::npos || dot == 0) return {std::string(name), ""};
-    return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
-}
-
-std::string numbered_name(const NameParts& parts, int number) {
-    return parts.stem + " (" + std::to_string(number) + ")" + parts.extension;
-}
-
 }  // namespace tovaru

@@ -23,15 +23,4 @@ std::string raw_download_name(std::string_view proposed_path, const Url& url);
 // else changes: same length in characters, spaces and dots kept.
 std::string clean_file_name(std::string_view bytes);
 
-// A name split for numbering: "archive.tar.gz" is "archive.tar" + ".gz";
-// "README" and ".env" have no extension.
-struct NameParts {
-    std::string stem;
-    std::string extension;
-};
-NameParts split_at_last_dot(std::string_view name);
-
-// "stem (n)extension".
-std::string numbered_name(const NameParts& parts, int number);
-
 }  // namespace tovaru

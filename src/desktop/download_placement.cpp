@@ -1,29 +1,14 @@
 #include "desktop/download_placement.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <memory>
 
-#include "desktop/download_folder.h"
 #include "desktop/download_name.h"
+#include "shell/download_folder.h"
+#include "shell/download_numbering.h"
 
 namespace tovaru {
 namespace {
-
-constexpr int kFirstNumber = 2;
-constexpr int kLastNumber = 999;
-
-// Whether a directory entry is already there, links included. A dangling
-// link counts as taken: the engine refuses to write through it ("File
-// exists") and then deletes the link as part of cleaning up the failed
-// download, so handing it out would lose the link and the download both.
-// Any other failure (no such file, no permission, a file where a folder
-// should be) counts as free: the engine cannot write there either.
-bool something_exists_at(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
 
 struct FreeDeleter {
     void operator()(char* text) const { std::free(text); }
@@ -35,27 +20,35 @@ std::string choose_download_destination(std::string_view proposed_path, const Ur
                                         const std::string& folder) {
     // Cleaning removes every "/" and the raw name is never "." or "..", so
     // the destination always names an entry directly inside `folder`.
-    std::string name = clean_file_name(raw_download_name(proposed_path, url));
-    std::string first_candidate = join_path(folder, name);
-    if (!something_exists_at(first_candidate)) return first_candidate;
+    std::string cleaned = clean_file_name(raw_download_name(proposed_path, url));
+    // A name longer than the folder takes would be fetched in full and then
+    // fail to land. Room is kept for the number that the name may still get,
+    // here or when the download is moved into place.
+    std::string name = shell::shorten_name(cleaned, shell::file_name_limit(folder), shell::kNumberingRoom);
 
-    NameParts parts = split_at_last_dot(name);
-    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
-        std::string candidate = join_path(folder, numbered_name(parts, number));
-        if (!something_exists_at(candidate)) return candidate;
+    // Taken means any directory entry, a dangling link included: the engine
+    // cannot write through one, and an entry of any kind is the user's.
+    // Any other failure (no permission, a file where a folder should be)
+    // counts as free; the shell's move fails there as well.
+    shell::FolderNames names(folder);
+    if (!names.taken(name)) return shell::join_path(folder, name);
+
+    shell::NameParts parts = shell::split_at_last_dot(name);
+    for (int number = shell::kFirstAlternative; number <= shell::kLastAlternative; ++number) {
+        std::string candidate = shell::numbered_name(parts, number);
+        if (!names.taken(candidate)) return shell::join_path(folder, candidate);
     }
     // Every alternative is taken, and the first candidate is the answer even
-    // though something is there. It is not safe to let the engine try it:
-    // with overwriting off it fails with "File exists" and then deletes the
-    // existing file while cleaning up. The shell has to cancel a download
-    // whose destination already exists instead of starting it.
-    return first_candidate;
+    // though something is there. The shell never writes over it: it moves a
+    // finished download into place only under a name that is free then.
+    return shell::join_path(folder, name);
 }
 
 DownloadPlacement::DownloadPlacement(shell::AppHandlePtr app) : m_app(std::move(app)) {}
 
 std::string DownloadPlacement::on_requested(const shell::DownloadRequested& event) {
-    return choose_download_destination(event.proposed_path, event.url, find_download_folder().value_or(""));
+    return choose_download_destination(event.proposed_path, event.url,
+                                       shell::find_download_folder().value_or(""));
 }
 
 void DownloadPlacement::on_finished(const shell::DownloadFinished& event) {

@@ -10,10 +10,11 @@
 namespace tovaru {
 
 // Where a requested download goes: `folder` (empty: a bare relative name)
-// joined with the cleaned name, or, when an entry (a dangling link included)
-// is there, the first free "stem (n)extension" for n from 2 to 999; when all
-// of those are taken too, the first candidate after all. Only looks at the file system; creates
-// and reserves nothing.
+// joined with the cleaned name, shortened to fit the folder's name limit,
+// or, when an entry (a dangling link included) is there, the first free
+// "stem (n)extension" for n from 2 to 999; when all of those are taken too,
+// the first candidate after all. Only looks at the file system; creates and
+// reserves nothing.
 std::string choose_download_destination(std::string_view proposed_path, const Url& url,
                                         const std::string& folder);
 

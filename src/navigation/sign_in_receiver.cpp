@@ -45,10 +45,11 @@ void send_ignoring_errors(int fd, std::string_view bytes) {
     }
 }
 
-// Closing a socket with input still unread (a request longer than the one
-// receive) makes the kernel answer with a reset, which the browser sees as a
-// failed connection. Ending our side with a FIN first lets it read the answer
-// to a clean end.
+// Sends our FIN right behind the answer, so the browser sees the answer end
+// there, then closes. The FIN does not prevent a reset: closing with input
+// still unread (a request longer than the one receive) makes the kernel
+// answer with one all the same, and the browser may then drop an answer it
+// has not read yet. A browser's callback request fits in the one receive.
 void close_after_answer(UniqueFd connection) { ::shutdown(connection.get(), SHUT_WR); }
 
 std::optional<std::string> receive_callback_code(int fd) {

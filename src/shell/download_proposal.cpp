@@ -25,16 +25,16 @@ std::string suggested_download_name(std::string_view url_text, std::string_view 
 }
 
 std::string propose_download_path(const std::optional<std::string>& download_folder,
-                                  const std::string& suggested_name, const PathExists& exists) {
+                                  const std::string& suggested_name, const NameTaken& taken) {
     const std::string first = join_folder(download_folder, suggested_name);
-    if (suggested_name.empty() || !exists(first)) return first;
+    if (suggested_name.empty() || !taken(suggested_name)) return first;
 
     const auto dot = suggested_name.find('.');
     const std::string stem = suggested_name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : suggested_name.substr(dot);
     for (int number = 1; number <= kMaxProposalNumber; ++number) {
-        auto candidate = join_folder(download_folder, stem + " (" + std::to_string(number) + ")" + extension);
-        if (!exists(candidate)) return candidate;
+        auto candidate = stem + " (" + std::to_string(number) + ")" + extension;
+        if (!taken(candidate)) return join_folder(download_folder, candidate);
     }
     return first;
 }

@@ -7,8 +7,9 @@
 
 namespace tovaru::shell {
 
-// Whether something (file, folder, anything) exists at a path.
-using PathExists = std::function<bool(const std::string& path)>;
+// Whether something (file, folder, anything) is in the download folder under
+// a name.
+using NameTaken = std::function<bool(const std::string& name)>;
 
 // The destination the shell proposes to a download handler before it decides:
 // the download folder joined with the engine's suggested name or, when that
@@ -17,7 +18,7 @@ using PathExists = std::function<bool(const std::string& path)>;
 // current directory. After kMaxProposalNumber taken names the plain name is
 // proposed anyway; the download never overwrites, so nothing is lost then.
 std::string propose_download_path(const std::optional<std::string>& download_folder,
-                                  const std::string& suggested_name, const PathExists& exists);
+                                  const std::string& suggested_name, const NameTaken& taken);
 
 inline constexpr int kMaxProposalNumber = 9999;
 

@@ -16,9 +16,14 @@ namespace tovaru::shell {
 // folder cannot take one.
 std::optional<std::string> create_staging_file(const std::string& destination);
 
-// Moves the finished staging file to the destination unless something exists
-// there; the check and the move are one atomic step. False leaves the
-// destination untouched and removes the staging file.
-bool move_into_place(const std::string& staging, const std::string& destination);
+// Moves the finished staging file to the destination, or, when something is
+// there by now (another download of the same name that finished first, a
+// file the user made), to the first free "stem (n)extension" after it, n
+// from 2 to 999, and past those to "stem (random)extension". Each check and
+// its move are one atomic step, so nothing is ever written over. Returns
+// where the file landed; nullopt when it could not be moved (the folder
+// refuses new names), in which case the staging file is left as it is:
+// finished data is never deleted.
+std::optional<std::string> move_into_place(const std::string& staging, const std::string& destination);
 
 }  // namespace tovaru::shell

@@ -32,6 +32,9 @@ constexpr auto kHandOverTimeout = 5s;
 constexpr auto kReceiveTimeout = 2s;
 // How long we wait for another process that is setting up the channel.
 constexpr auto kSetUpLockTimeout = 2s;
+// How long the listener rests after accepting failed for a reason that
+// waiting may clear.
+constexpr std::chrono::milliseconds kAcceptErrorPause{150};
 
 std::optional<sockaddr_un> socket_address(const std::string& path) {
     sockaddr_un address{};
@@ -131,7 +134,17 @@ void SingleInstance::Listener::serve() {
         if (entries[1].revents != 0) return;
         if (entries[0].revents & (POLLERR | POLLNVAL)) return;
         UniqueFd connection(accept4(socket.fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (connection) take_one(std::move(connection));
+        if (connection) {
+            take_one(std::move(connection));
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+            // The waiting peer stays queued, so poll() reports it again at
+            // once: an error that does not clear by itself (no free
+            // descriptors, no memory) would spin this thread at full speed.
+            // Pausing gives it time to clear; the wake-up still ends the
+            // pause early.
+            pollfd wake_only{wake.get(), POLLIN, 0};
+            if (poll(&wake_only, 1, kAcceptErrorPause.count()) > 0) return;
+        }
     }
 }
 

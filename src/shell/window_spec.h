@@ -39,6 +39,9 @@ struct WindowSpec {
     std::string label;
     // Relative to the shell's asset origin.
     std::string first_page;
+    // Relative to the shell's asset origin: shown instead of starting over
+    // from the first page when the web process keeps ending. Empty: none.
+    std::string stopped_page;
     std::string title;
     int width = 0;
     int height = 0;

@@ -32,29 +32,5 @@ TEST(CleanFileName, ReplacesEachUnsafeCharacterAndDecodesLeniently) {
     for (const auto& c : cases) EXPECT_EQ(clean_file_name(c.raw), c.cleaned) << c.raw;
 }
 
-TEST(SplitAtLastDot, StemAndExtension) {
-    struct Case {
-        const char* name;
-        const char* stem;
-        const char* extension;
-    };
-    const Case cases[] = {
-        {"report.pdf", "report", ".pdf"},
-        {"archive.tar.gz", "archive.tar", ".gz"},
-        {"README", "README", ""},
-        {".env", ".env", ""},
-        {".config.json", ".config", ".json"},
-        {"trailing.", "trailing", "."},
-        {"日本語.テキスト", "日本語", ".テキスト"},
-    };
-    for (const auto& c : cases) {
-        auto parts = split_at_last_dot(c.name);
-        EXPECT_EQ(parts.stem, c.stem) << c.name;
-        EXPECT_EQ(parts.extension, c.extension) << c.name;
-    }
-    EXPECT_EQ(numbered_name(split_at_last_dot("archive.tar.gz"), 2), "archive.tar (2).gz");
-    EXPECT_EQ(numbered_name(split_at_last_dot(".env"), 999), ".env (999)");
-}
-
 }  // namespace
 }  // namespace tovaru

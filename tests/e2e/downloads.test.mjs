@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 
 import { bus_mark, ensure_app_page, service, start_app, wait_app_page, wait_bus_event, wait_for } from './harness/lib.mjs';
 import {
-    big_data_url_bytes, data_url_text, file_bytes, long_data_url_text,
+    big_data_url_bytes, data_url_text, file_bytes, long_data_url_text, long_file_name,
 } from './fake-service/files.mjs';
 
 let app;
@@ -53,6 +53,28 @@ test('the same file twice: "report.pdf", then "report (2).pdf", both with the ri
 
     assert.equal(await download('dl-report', expected), 'report (2).pdf');
     assert.deepEqual(fs.readFileSync(first_path), expected, 'the first file is untouched');
+});
+
+// Both are given "same.bin" while neither file exists yet; the one that
+// finishes second must land beside the first, not be thrown away.
+test('two downloads of one name started together both land whole', async () => {
+    await ensure_app_page();
+    const expected = file_bytes('same.bin');
+    await service.action({ type: 'click-twice', id: 'dl-same' });
+    const names = await wait_for(() => {
+        const whole = [...listing()].filter((name) => !name.startsWith('.') &&
+            fs.readFileSync(path.join(app.downloads_dir(), name)).equals(expected));
+        return whole.length === 2 ? whole.sort() : null;
+    }, { timeout: 20000, what: 'both downloads to complete' });
+    assert.deepEqual(names, ['same (2).bin', 'same.bin']);
+});
+
+test('a name longer than the folder allows lands shortened, whole', async () => {
+    assert.equal(Buffer.byteLength(long_file_name()), 800);
+    const name = await download('dl-long-name', file_bytes('long-name'));
+    // 255 bytes a name, less room for " (999)": 81 three-byte characters
+    // after the "x", and the extension kept.
+    assert.equal(name, 'x' + 'あ'.repeat(81) + '.pdf');
 });
 
 test('a name with unsafe characters is cleaned', async () => {

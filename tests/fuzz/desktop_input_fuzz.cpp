@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/download_folder.h"
+#include "shell/download_folder.h"
 #include "desktop/download_name.h"
 #include "desktop/notices_command.h"
 #include "support/fake_shell.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cleaned.find('/') != std::string::npos || cleaned.find('\0') != std::string::npos) std::abort();
     if (!input.empty() && cleaned.empty()) std::abort();
 
-    auto folder = tovaru::configured_download_folder(input, "/h/me");
+    auto folder = tovaru::shell::configured_download_folder(input, "/h/me");
     if (folder && (folder->empty() || folder->front() != '/' || *folder == "/h/me")) std::abort();
 
     auto args = nlohmann::json::parse(input, nullptr, false);

@@ -20,10 +20,10 @@ const ProposalCase kProposalCases[] = {
     {"taken_name_numbers_from_one_before_first_dot",
      "/home/u/Downloads",
      "archive.tar.gz",
-     {"/home/u/Downloads/archive.tar.gz"},
+     {"archive.tar.gz"},
      "/home/u/Downloads/archive (1).tar.gz"},
-    {"skips_taken_numbers", "/d", "README", {"/d/README", "/d/README (1)", "/d/README (2)"}, "/d/README (3)"},
-    {"leading_dot_name_has_empty_stem", "/d", ".env", {"/d/.env"}, "/d/ (1).env"},
+    {"skips_taken_numbers", "/d", "README", {"README", "README (1)", "README (2)"}, "/d/README (3)"},
+    {"leading_dot_name_has_empty_stem", "/d", ".env", {".env"}, "/d/ (1).env"},
     {"folder_with_trailing_slash", "/d/", "a.txt", {}, "/d/a.txt"},
     {"no_folder_proposes_bare_name", std::nullopt, "a.txt", {"a.txt"}, "a (1).txt"},
     {"empty_suggestion_has_no_final_component", "/d", "", {}, "/d/"},
@@ -33,8 +33,8 @@ class DownloadProposalTest : public ::testing::TestWithParam<ProposalCase> {};
 
 TEST_P(DownloadProposalTest, Proposes) {
     const auto& c = GetParam();
-    auto exists = [&](const std::string& path) { return c.taken.count(path) > 0; };
-    EXPECT_EQ(propose_download_path(c.folder, c.suggested, exists), c.expected);
+    auto taken = [&](const std::string& name) { return c.taken.count(name) > 0; };
+    EXPECT_EQ(propose_download_path(c.folder, c.suggested, taken), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DownloadProposalTest, ::testing::ValuesIn(kProposalCases),

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,8 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
+#include <thread>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -169,6 +172,46 @@ TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersIsNotWaitedForForever) {
     EXPECT_FALSE(running) << "and leaves the other instance's socket alone";
     EXPECT_EQ(access(socket_path().c_str(), F_OK), 0);
     close(hung);
+}
+
+// CPU time of the whole process so far.
+std::chrono::nanoseconds process_cpu_time() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// With no descriptor left, accepting a waiting peer fails again and again:
+// the listener must rest between attempts rather than spin at full speed.
+TEST_F(SingleInstanceTest, AcceptFailingForWantOfDescriptorsDoesNotSpin) {
+    auto running = SingleInstance::start_at(socket_path(), {}, "/", m_launches.callback()).second;
+    ASSERT_TRUE(running);
+    int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path().c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    // The lowest free descriptor becomes the limit: no new one can be made.
+    int lowest_free = dup(0);
+    ASSERT_GE(lowest_free, 0);
+    close(lowest_free);
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto cpu_before = process_cpu_time();
+    std::this_thread::sleep_for(1s);
+    const auto cpu_used = process_cpu_time() - cpu_before;
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    // A spinning thread burns most of that second (or, on a loaded
+    // machine, its whole share of it); a resting one a few attempts' worth.
+    EXPECT_LT(cpu_used, 30ms);
+    // And the launch still gets through once descriptors are free again.
+    close(peer);
+    EXPECT_EQ(SingleInstance::start_at(socket_path(), {"later"}, "/", nullptr).first, InstanceRole::handed_over);
 }
 
 TEST_F(SingleInstanceTest, AnyOtherErrorRunsOnWithoutListening) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,17 +82,23 @@ TEST_F(DownloadHooksTest, TheHandlerPicksTheDestinationAndHearsTheFinalPath) {
     EXPECT_EQ(files(), std::vector<std::string>{"chosen.pdf"});
 }
 
-TEST_F(DownloadHooksTest, AnExistingFileIsNeverOverwritten) {
+// The handler's choice can be taken by the time the download is complete
+// (here it already is): the user's file stays, and the download lands
+// beside it rather than being thrown away.
+TEST_F(DownloadHooksTest, ATakenDestinationIsNeverOverwrittenAndTheDownloadLandsBeside) {
     const std::string destination = m_folder + "/taken.pdf";
     std::ofstream(destination) << "the user's own file";
     auto downloads = download_to("download-taken", destination);
     ASSERT_EQ(downloads->finished.size(), 1u);
-    EXPECT_FALSE(downloads->finished[0].success);
-    EXPECT_EQ(downloads->finished[0].final_path, std::nullopt);
+    EXPECT_TRUE(downloads->finished[0].success);
+    EXPECT_EQ(downloads->finished[0].final_path, m_folder + "/taken (2).pdf");
     // Left to itself the engine deletes an existing file when it refuses
     // to overwrite it; the staging file keeps the user's file out of reach.
     EXPECT_EQ(read_file(destination), "the user's own file");
-    EXPECT_EQ(files(), std::vector<std::string>{"taken.pdf"});
+    EXPECT_EQ(read_file(m_folder + "/taken (2).pdf"), kDownloadBody);
+    auto names = files();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"taken (2).pdf", "taken.pdf"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "shell/download_folder.h"
 #include "shell/download_proposal.h"
 #include "shell/download_staging.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -26,12 +27,6 @@ struct DownloadState {
 
 DownloadState* state_of(WebKitDownload* download) {
     return static_cast<DownloadState*>(g_object_get_data(G_OBJECT(download), "tovaru-download-state"));
-}
-
-std::optional<std::string> download_folder() {
-    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    if (!folder || !*folder) return std::nullopt;
-    return std::string(folder);
 }
 
 // A relative choice is taken relative to the current directory.
@@ -56,10 +51,13 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
         webkit_download_cancel(download);
         return TRUE;
     }
+    // The same folder as the handler's, so that the names proposed as free
+    // are free where the download goes.
+    const auto folder = find_download_folder();
+    FolderNames names(folder.value_or(""));
     std::string proposed = propose_download_path(
-        download_folder(),
-        suggested_download_name(state->url_text, suggested_filename ? suggested_filename : ""),
-        [](const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) != FALSE; });
+        folder, suggested_download_name(state->url_text, suggested_filename ? suggested_filename : ""),
+        [&names](const std::string& name) { return names.taken(name); });
     try {
         state->destination = absolute_path(state->handler->on_requested({*state->url, proposed}));
     } catch (...) {
@@ -90,12 +88,12 @@ void on_finished(WebKitDownload* download, gpointer) {
     DownloadFinished event{*state->url, false, std::nullopt};
     if (!state->staging.empty()) {
         // An existing file at the destination, even one that appeared while
-        // the download ran, stays as it is: the download fails instead.
-        if (!state->failed && move_into_place(state->staging, state->destination)) {
-            event.success = true;
-            event.final_path = state->destination;
-        } else {
+        // the download ran, stays as it is: the download lands beside it.
+        if (state->failed) {
             g_unlink(state->staging.c_str());
+        } else if (auto landed = move_into_place(state->staging, state->destination)) {
+            event.success = true;
+            event.final_path = *landed;
         }
     }
     try {

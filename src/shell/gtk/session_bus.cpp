@@ -58,9 +58,10 @@ void run_on_main_context(std::function<void()> work) {
 void with_session_bus(std::function<void(GDBusConnection*)> work) {
     run_on_main_context([work = std::move(work)]() mutable {
         BusState& state = bus_state();
-        // A bus that went away (the session bus restarted) is dropped and
-        // connected afresh.
-        if (state.bus.get() && g_dbus_connection_is_closed(state.bus.get())) state.bus = {};
+        // The connection is GIO's shared one, which ends the whole process
+        // when the bus goes away (exit-on-close), as a desktop application is
+        // expected to when its session ends. So a connection held here is
+        // never a closed one, and there is no reconnecting to do.
         if (state.bus.get()) {
             work(state.bus.get());
             return;

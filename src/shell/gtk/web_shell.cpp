@@ -4,6 +4,7 @@
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/download_hooks.h"
 #include "shell/gtk/navigation_hooks.h"
+#include "shell/gtk/web_process_recovery.h"
 #include "shell/gtk/web_view_hooks.h"
 #include "shell/names.h"
 
@@ -54,20 +55,6 @@ struct DestroyWatch {
     WebShell* shell;
     std::shared_ptr<WebViewWindow> window;
 };
-
-// A crashed or killed web process leaves an empty view that nothing else
-// would ever fill; the window starts over from its first page, which finds
-// its way back to the service as it does at launch.
-void restart_after_web_process_ends(WebKitWebView* web_view, const std::string& first_page) {
-    g_signal_connect_data(
-        web_view, "web-process-terminated",
-        G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
-            if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-            webkit_web_view_load_uri(view, static_cast<std::string*>(data)->c_str());
-        }),
-        new std::string(first_page), [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); },
-        GConnectFlags(0));
-}
 
 }  // namespace
 
@@ -131,7 +118,8 @@ std::string WebShell::create_window(const WindowSpec& description) {
                                WebViewHooks{description.label, description.on_navigation,
                                             description.on_new_window, description.downloads}));
     connect_navigation_hooks(web_view);
-    restart_after_web_process_ends(web_view, first_page->str());
+    auto stopped_page = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
+    recover_when_web_process_ends(web_view, first_page->str(), stopped_page ? stopped_page->str() : "");
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, description.title.c_str());

@@ -21,7 +21,21 @@ export const downloads = {
     'raw/data.bin': { type: 'application/octet-stream', disposition: null },
     'folder/': { type: 'application/octet-stream', disposition: null },
     'unsafe': { type: 'text/plain', disposition: 'attachment; filename="a:b?.txt"' },
+    // Held back for a moment after the headers, so that two downloads of it
+    // started together are both still running when each is given its name.
+    'same.bin': {
+        type: 'application/octet-stream', disposition: 'attachment; filename="same.bin"', hold_ms: 2000,
+    },
+    // 800 bytes of name: far over the 255 bytes that a file name may have.
+    'long-name': {
+        type: 'application/pdf',
+        disposition: `attachment; filename*=UTF-8''${encodeURIComponent(long_file_name())}`,
+    },
 };
+
+export function long_file_name() {
+    return 'x' + 'あ'.repeat(265) + '.pdf';
+}
 
 export const data_url_text = 'tovaru data url download\n';
 // Large enough that a file name made from the URL would be far too long.

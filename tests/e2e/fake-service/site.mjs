@@ -89,6 +89,11 @@ function route_tovaru(state, url, res) {
         const file = downloads[name];
         if (!file) return send(res, 404, 'text/plain', 'no such file');
         const headers = file.disposition ? { 'Content-Disposition': file.disposition } : {};
+        if (file.hold_ms) {
+            res.writeHead(200, { 'Content-Type': file.type, 'Cache-Control': 'no-store', ...headers });
+            setTimeout(() => res.end(file_bytes(name)), file.hold_ms);
+            return;
+        }
         send(res, 200, file.type, file_bytes(name), headers);
     } else if (p === '/api/auth/quendo/start') {
         // The app must never load this page in its window; if it does, the

@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
-namespace tovaru {
+namespace tovaru::shell {
 
 // The user's home folder: $HOME when it is set and not empty, else the home
 // recorded for the current user in the user database when that is not empty.
@@ -19,10 +20,29 @@ std::optional<std::string> configured_download_folder(std::string_view user_dirs
 
 // Where downloads go: the user's configured XDG download folder, else the
 // home folder joined with "Downloads". nullopt when there is no home folder.
-// Read afresh on each call, as the environment and the file may change.
+// Read afresh on each call, as the environment and the file may change. The
+// one answer for both the shell's proposal and the download handler, so that
+// both look for free names in the same folder.
 std::optional<std::string> find_download_folder();
 
 // `folder` joined with `name`; just `name` when the folder is empty.
 std::string join_path(std::string_view folder, std::string_view name);
 
-}  // namespace tovaru
+// Answers "is this name taken in the folder?" for a free-name search. The
+// first question costs one status query (the usual case: the name is free);
+// later ones are answered from one listing of the folder, read once, so a
+// search through hundreds of numbered names makes no more system calls than
+// the folder has pages of entries. An entry counts whatever it is, a
+// dangling link included. A folder that cannot be read has no names taken.
+class FolderNames {
+public:
+    explicit FolderNames(std::string folder);
+    bool taken(const std::string& name);
+
+private:
+    std::string m_folder;
+    bool m_asked = false;
+    std::optional<std::unordered_set<std::string>> m_listing;
+};
+
+}  // namespace tovaru::shell

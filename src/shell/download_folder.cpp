@@ -1,4 +1,6 @@
-#include "desktop/download_folder.h"
+#include "shell/download_folder.h"
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace tovaru {
+namespace tovaru::shell {
 namespace {
 
 constexpr std::string_view kDownloadKey = "XDG_DOWNLOAD_DIR";
@@ -155,6 +157,24 @@ std::optional<std::string> configured_download_folder(std::string_view user_dirs
     return resolve_value(*last_value, home);
 }
 
+FolderNames::FolderNames(std::string folder) : m_folder(std::move(folder)) {}
+
+bool FolderNames::taken(const std::string& name) {
+    if (!m_asked) {
+        m_asked = true;
+        struct stat info {};
+        return lstat(join_path(m_folder, name).c_str(), &info) == 0;
+    }
+    if (!m_listing) {
+        m_listing.emplace();
+        if (DIR* folder = opendir(m_folder.empty() ? "." : m_folder.c_str())) {
+            while (dirent* entry = readdir(folder)) m_listing->insert(entry->d_name);
+            closedir(folder);
+        }
+    }
+    return m_listing->count(name) != 0;
+}
+
 std::optional<std::string> find_download_folder() {
     auto home = find_home_folder();
     if (!home) return std::nullopt;
@@ -164,4 +184,4 @@ std::optional<std::string> find_download_folder() {
     return join_path(*home, "Downloads");
 }
 
-}  // namespace tovaru
+}  // namespace tovaru::shell

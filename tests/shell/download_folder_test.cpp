@@ -1,4 +1,4 @@
-#include "desktop/download_folder.h"
+#include "shell/download_folder.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -9,6 +9,7 @@
 
 namespace tovaru {
 namespace {
+using namespace shell;
 
 namespace fs = std::filesystem;
 using testing::TemporaryHome;

@@ -1,0 +1,30 @@
+// Shown in place of the service when the window's web process kept ending
+// (crashing or running out of memory) and reloading was given up. Trying
+// again goes back through the start page, as a launch does.
+(function () {
+  "use strict";
+
+  var TEXTS = {
+    ja: {
+      msg: "Tovaru の画面が何度も続けて止まったため、読み込みを中断しました。",
+      btn: "もう一度試す",
+    },
+    en: {
+      msg: "Tovaru stopped loading because the page kept crashing.",
+      btn: "Try again",
+    },
+  };
+
+  var language = navigator.language;
+  var lang = !language || language.indexOf("ja") === 0 ? "ja" : "en";
+  var text = TEXTS[lang];
+  document.documentElement.lang = lang;
+
+  document.getElementById("msg").textContent = text.msg;
+  var again = document.getElementById("again");
+  again.textContent = text.btn;
+  again.addEventListener("click", function () {
+    // Replace, so that going back never returns to this page.
+    location.replace("index.html");
+  });
+})();
