@@ -66,6 +66,8 @@ std::optional<WindowAction> shortcut_for(KeyChord chord) {
     return std::nullopt;
 }
 
-bool page_sees_key_first(WindowAction action) { return action != WindowAction::quit; }
+bool page_sees_key_first(WindowAction action) {
+    return action != WindowAction::quit && action != WindowAction::back && action != WindowAction::forward;
+}
 
 }  // namespace tovaru::shell

@@ -40,8 +40,10 @@ struct KeyChord {
 std::optional<WindowAction> shortcut_for(KeyChord chord);
 
 // The page's own shortcuts come first: a key reaches the window only when
-// the page did not consume it. Quit is the exception, so that no page can
-// keep the user from leaving the app.
+// the page did not consume it. The exceptions: quit, so that no page can
+// keep the user from leaving the app; and back and forward, since the engine
+// itself consumes Alt+arrows (its keyboard scrolling) on every page, so they
+// would never come back to the window.
 bool page_sees_key_first(WindowAction action);
 
 }  // namespace tovaru::shell

@@ -52,13 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{"empty_key_name", {"", kCtrl}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShortcutTable, OnlyQuitIsTakenBeforeThePage) {
+TEST(ShortcutTable, OnlyQuitBackAndForwardAreTakenBeforeThePage) {
     for (auto action : {WindowAction::reload, WindowAction::reload_bypassing_cache, WindowAction::zoom_in,
-                        WindowAction::zoom_out, WindowAction::zoom_reset, WindowAction::back, WindowAction::forward,
-                        WindowAction::toggle_fullscreen, WindowAction::find, WindowAction::print}) {
+                        WindowAction::zoom_out, WindowAction::zoom_reset, WindowAction::toggle_fullscreen,
+                        WindowAction::find, WindowAction::print}) {
         EXPECT_TRUE(page_sees_key_first(action)) << static_cast<int>(action);
     }
-    EXPECT_FALSE(page_sees_key_first(WindowAction::quit));
+    for (auto action : {WindowAction::quit, WindowAction::back, WindowAction::forward})
+        EXPECT_FALSE(page_sees_key_first(action)) << static_cast<int>(action);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ std::optional<WindowAction> action_for(const GdkEventKey* event) {
     return shortcut_for({name, modifiers_of(event->state)});
 }
 
-// Before anything else sees the key: only quit is taken here.
+// Before anything else sees the key: the few shortcuts the page may not keep.
 gboolean on_key_first(GtkWidget* widget, GdkEventKey* event, gpointer) {
     auto action = action_for(event);
     if (!action || page_sees_key_first(*action)) return FALSE;
