@@ -8,7 +8,7 @@ std::string UiTexts::matches(unsigned count) const {
 }
 
 UiTexts ui_texts_for(const std::vector<std::string>& locale_names) {
-    bool japanese = true;
+    bool japanese = false;
     for (const std::string& name : locale_names) {
         if (name.empty() || name == "C" || name.rfind("C.", 0) == 0 || name == "POSIX") continue;
         japanese = name.rfind("ja", 0) == 0;

@@ -6,8 +6,9 @@
 namespace tovaru::shell {
 
 // The few texts the shell shows itself (the find bar, the context menu).
-// Like the rest of the app they are Japanese unless the user's language says
-// otherwise.
+// They sit among the engine's and GTK's own texts, which follow the user's
+// locale, so they do too: Japanese for a Japanese locale, English otherwise
+// (the "C" locale included), never a mix of both in one menu.
 struct UiTexts {
     std::string open_in_browser;
     std::string find_placeholder;
@@ -16,7 +17,7 @@ struct UiTexts {
     std::string no_matches;
     // "3 matches"
     std::string matches(unsigned count) const;
-    bool japanese = true;
+    bool japanese = false;
 };
 
 // From the user's locale names, most preferred first; "C" and "POSIX" name

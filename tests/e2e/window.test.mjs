@@ -10,7 +10,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    ensure_app_page, focus_window, service, sleep, start_app, wait_app_page, wait_for, windows_of, xdotool,
+    ensure_app_page, focus_window, screenshot, service, sleep, start_app, wait_app_page, wait_for, windows_of,
+    xdotool,
 } from './harness/lib.mjs';
 
 let app;
@@ -84,6 +85,19 @@ test('zoom in, out and back to 100 % with the keyboard, as the page sees it', as
     await wait_inner_width(base / 0.8, 'innerWidth at 80 %');
     await press('ctrl+0');
     await wait_inner_width(base, 'innerWidth at 100 % again');
+
+    // Ctrl with the wheel over the page: up zooms in, down zooms out.
+    await xdotool('mousemove', '--window', app.window, '--sync', 600, 400);
+    await xdotool('keydown', 'ctrl');
+    try {
+        await xdotool('click', '4');
+        await wait_inner_width(base / 1.1, 'innerWidth at 110 % after Ctrl+wheel up');
+        await xdotool('click', '5');
+        await wait_inner_width(base, 'innerWidth at 100 % after Ctrl+wheel down');
+    } finally {
+        await xdotool('keyup', 'ctrl');
+        await xdotool('mousemove', '--sync', 1919, 1079);
+    }
 });
 
 test('back and forward with Alt+arrows and the mouse buttons; never back to the start page', async () => {
@@ -178,6 +192,7 @@ test('Ctrl+F opens the find bar; a page that prevents Ctrl+F keeps it', async ()
     // The engine selects the first match it finds.
     await wait_for(async () => (await page_eval('String(window.getSelection())')).toLowerCase() === 'tovaru',
         { timeout: 10000, what: 'the match to be selected in the page' });
+    await app.screenshot('window-find-bar');
     await press('Escape');
 
     // Prevented: the page keeps the key, and typing goes on in the page.
@@ -251,6 +266,44 @@ test('an <input type=file> opens the desktop\'s file dialog', async () => {
         { timeout: 10000, what: 'the dialog to close' });
 });
 
+test('Ctrl+P opens the print dialog', async () => {
+    await ensure_app_page();
+    await press('ctrl+p');
+    const dialog = await wait_for(async () => (await windows_of(app.pid)).find((w) => w !== app.window),
+        { timeout: 15000, what: 'a print dialog window' });
+    await sleep(1500);
+    await screenshot('window-print-dialog');
+    await focus_window(dialog);
+    await xdotool('key', 'Escape');
+    await wait_for(async () => (await windows_of(app.pid)).length === 1,
+        { timeout: 10000, what: 'the print dialog to close' });
+});
+
+test('the context menu of an outside link opens it in the default browser', async () => {
+    await ensure_app_page();
+    const since = app.browser_log().length;
+    await service.action({ type: 'rect', id: 'link-outside' });
+    const mark = await service.mark();
+    await service.action({ type: 'rect', id: 'link-outside' });
+    const report = await service.wait_report({ event: 'rect', data: (d) => d.id === 'link-outside' },
+        { since: mark });
+    const { x, y, width, height } = report.data.rect;
+    await xdotool('mousemove', '--window', app.window, '--sync', Math.round(x + width / 2),
+        Math.round(y + height / 2));
+    await xdotool('click', '3');
+    await sleep(1000);
+    await screenshot('window-context-menu');
+    // "Open in Browser" is the menu's first item.
+    await xdotool('key', 'Down');
+    await xdotool('key', 'Return');
+    const entry = await app.wait_browser_url((url) => url === 'https://other.test/outside', { after: since });
+    assert.ok(entry);
+    await xdotool('mousemove', '--sync', 1919, 1079);
+    await sleep(500);
+    const loads = await service.reports({ event: 'load', top: true }, mark);
+    assert.deepEqual(loads.map((r) => r.href), [], 'the window stayed on its page');
+});
+
 test('text composed through GTK\'s input method reaches the page\'s text field', async () => {
     await ensure_app_page();
     await page_eval(`(function () {
@@ -287,4 +340,19 @@ test('Ctrl+Q quits even when the page takes every key, and the zoom comes back n
     await wait_inner_width(base / 1.25, 'the saved zoom on the next launch');
     await press('ctrl+0');
     await wait_inner_width(base, 'innerWidth at 100 %');
+});
+
+test('MANUAL spell', async () => {
+    app = await start_app({ name: 'spell', env: { LANGUAGE: 'en_US' } });
+    await wait_app_page();
+    await page_eval(`(function () {
+        var t = document.createElement('textarea');
+        t.id = 'spell';
+        document.body.prepend(t);
+        return true;
+    })()`);
+    await app.click('spell');
+    await type_text('This sentense has a speling mistaek ');
+    await sleep(2000);
+    await app.screenshot('window-spell');
 });

@@ -22,10 +22,12 @@ TEST(SpellCheckingLanguages, TheCLocaleNamesNoLanguage) {
     EXPECT_EQ(spell_checking_languages({}), Names{});
 }
 
-TEST(UiTexts, JapaneseUnlessTheUsersLanguageIsAnother) {
+TEST(UiTexts, FollowTheUsersFirstLanguage) {
     EXPECT_TRUE(ui_texts_for({"ja_JP.UTF-8", "ja", "C"}).japanese);
-    EXPECT_TRUE(ui_texts_for({"C.UTF-8", "C"}).japanese);
-    EXPECT_TRUE(ui_texts_for({}).japanese);
+    // The engine's own menu items are English in the C locale; ours match.
+    EXPECT_FALSE(ui_texts_for({"C.UTF-8", "C"}).japanese);
+    EXPECT_FALSE(ui_texts_for({}).japanese);
+    EXPECT_FALSE(ui_texts_for({"de_DE", "de", "ja"}).japanese);
     const UiTexts english = ui_texts_for({"en_GB.UTF-8", "en_GB", "en", "C"});
     EXPECT_FALSE(english.japanese);
     EXPECT_EQ(english.matches(1), "1 match");
