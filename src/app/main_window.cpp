@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/permission_rule.h"
 #include "app/site_bridge_script.h"
+#include "common/home_origin.h"
 #include "desktop/download_placement.h"
 #include "navigation/navigation_policy.h"
 #include "shell/names.h"
@@ -24,6 +26,12 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     };
     description.on_new_window = [app](const Url& url) { return decide_new_window(app, url); };
     description.downloads = std::make_shared<DownloadPlacement>(app);
+    description.on_permission = decide_permission;
+    // Web links to anywhere but the service; the service's own links stay in
+    // the window, where the navigation policy sorts them out.
+    description.link_leads_outside = [](const Url& url) {
+        return (url.scheme() == "https" || url.scheme() == "http") && !url.same_origin(home_origin());
+    };
     return description;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/permission_request.h"
 #include "url/url.h"
 
 namespace tovaru::shell {
@@ -54,6 +55,12 @@ struct WindowSpec {
     // Called on the main thread for every new-window request.
     std::function<NewWindowVerdict(const Url&)> on_new_window;
     std::shared_ptr<DownloadHandler> downloads;
+    // Called on the main thread for every permission a page asks for; a
+    // request it does not allow is denied at once.
+    std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
+    // Whether a link leads away from the window's own pages, so that its
+    // context menu offers to open it in the default browser.
+    std::function<bool(const Url&)> link_leads_outside;
 };
 
 }  // namespace tovaru::shell

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "shell/zoom_steps.h"
+
 namespace tovaru::shell::gtk {
 
 namespace {
@@ -54,6 +56,11 @@ WindowState parse_one(const json& object) {
     read_flag(object, "visible", state.visible);
     read_flag(object, "decorated", state.decorated);
     read_flag(object, "fullscreen", state.fullscreen);
+    // A zoom that is not a number within the window's range is not one we
+    // wrote: the page shows at 100 %.
+    auto zoom = object.find("zoom");
+    if (zoom != object.end() && zoom->is_number() && is_usable_zoom(zoom->get<double>()))
+        state.zoom = zoom->get<double>();
     return state;
 }
 
@@ -82,13 +89,16 @@ bool write_all(int fd, const std::string& text) {
 
 }  // namespace
 
+// Older builds read the keys they know and pass over the others, so "zoom"
+// can sit beside them without making the file unreadable to them.
 std::string serialise_window_states(const WindowStates& states) {
     json windows = json::object();
     for (const auto& [label, state] : states) {
         json entry = {{"maximized", state.maximized},
                       {"visible", state.visible},
                       {"decorated", state.decorated},
-                      {"fullscreen", state.fullscreen}};
+                      {"fullscreen", state.fullscreen},
+                      {"zoom", state.zoom}};
         if (state.size) {
             entry["width"] = state.size->width;
             entry["height"] = state.size->height;

@@ -29,6 +29,9 @@ struct WindowState {
     bool visible = true;
     bool decorated = true;
     bool fullscreen = false;
+    // The page zoom factor. Files written before it was kept have none,
+    // which reads as 100 %.
+    double zoom = 1.0;
     bool operator==(const WindowState&) const = default;
 };
 

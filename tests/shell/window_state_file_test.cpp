@@ -21,6 +21,7 @@ WindowState full_state() {
     state.visible = false;
     state.decorated = false;
     state.fullscreen = true;
+    state.zoom = 1.25;
     return state;
 }
 
@@ -85,6 +86,46 @@ TEST(WindowStateFile, SoundFieldsSurviveNextToBadOnes) {
     WindowState expected = with_size(640, 480);
     expected.maximized = true;
     EXPECT_EQ(states, main_with(expected));
+}
+
+WindowState with_zoom(double zoom) {
+    WindowState state;
+    state.zoom = zoom;
+    return state;
+}
+
+class ParseZoom : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseZoom, KeepsOnlyAZoomWithinRange) {
+    EXPECT_EQ(parse_window_states(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseZoom,
+    ::testing::Values(
+        // Files from builds that kept no zoom show the page at 100 %.
+        ParseCase{"older_file_without_zoom", R"({"windows": {"main": {"width": 800, "height": 600}}})",
+                  main_with(with_size(800, 600))},
+        ParseCase{"fraction", R"({"windows": {"main": {"zoom": 1.5}}})", main_with(with_zoom(1.5))},
+        ParseCase{"whole_number", R"({"windows": {"main": {"zoom": 2}}})", main_with(with_zoom(2.0))},
+        ParseCase{"too_small", R"({"windows": {"main": {"zoom": 0}}})", main_with({})},
+        ParseCase{"negative", R"({"windows": {"main": {"zoom": -1.5}}})", main_with({})},
+        ParseCase{"too_large", R"({"windows": {"main": {"zoom": 1e308}}})", main_with({})},
+        ParseCase{"as_text", R"({"windows": {"main": {"zoom": "150%"}}})", main_with({})},
+        ParseCase{"null", R"({"windows": {"main": {"zoom": null}}})", main_with({})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An older build reads the keys it knows and ignores the rest; the file must
+// keep every key it needs next to the new one.
+TEST(WindowStateFile, ZoomSitsBesideEveryKeyOlderBuildsRead) {
+    const auto text = serialise_window_states({{"main", full_state()}});
+    for (const char* key : {"\"width\"", "\"height\"", "\"x\"", "\"y\"", "\"maximized\"", "\"visible\"",
+                            "\"decorated\"", "\"fullscreen\"", "\"zoom\": 1.25"}) {
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    }
+    // And a key of a later build is passed over the same way.
+    auto states = parse_window_states(R"({"windows": {"main": {"zoom": 0.8, "sidebar": {"open": true}}}})");
+    EXPECT_EQ(states, main_with(with_zoom(0.8)));
 }
 
 struct MonitorCase {

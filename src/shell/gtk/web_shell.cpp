@@ -1,16 +1,49 @@
 #include "shell/gtk/web_shell.h"
 
+#include <vector>
+
 #include "shell/gtk/asset_scheme.h"
 #include "shell/gtk/bridge_scripts.h"
+#include "shell/gtk/context_menu.h"
 #include "shell/gtk/download_hooks.h"
+#include "shell/gtk/find_bar.h"
 #include "shell/gtk/navigation_hooks.h"
 #include "shell/gtk/web_process_recovery.h"
+#include "shell/gtk/permission_requests.h"
 #include "shell/gtk/web_view_hooks.h"
+#include "shell/gtk/window_actions.h"
 #include "shell/names.h"
+#include "shell/spell_languages.h"
+#include "shell/ui_texts.h"
 
 namespace tovaru::shell::gtk {
 
 namespace {
+
+#ifdef TOVARU_DEVELOPER_TOOLS
+constexpr gboolean kDeveloperTools = TRUE;
+#else
+constexpr gboolean kDeveloperTools = FALSE;
+#endif
+
+std::vector<std::string> locale_names() {
+    std::vector<std::string> names;
+    for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+    return names;
+}
+
+// The engine's spell checker (Enchant with the installed Hunspell
+// dictionaries) in the user's languages. A language without a dictionary is
+// skipped by the engine; with none at all nothing is underlined.
+void enable_spell_checking(WebKitWebContext* context) {
+    webkit_web_context_set_spell_checking_enabled(context, TRUE);
+    const auto languages = spell_checking_languages(locale_names());
+    if (languages.empty()) return;
+    std::vector<const gchar*> list;
+    for (const auto& language : languages) list.push_back(language.c_str());
+    list.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context, list.data());
+}
 
 std::string under(const gchar* base, const std::string& identifier) {
     GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
@@ -89,6 +122,7 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCommandScheme);
 
     connect_download_hooks(m_context.get());
+    enable_spell_checking(m_context.get());
 }
 
 std::string WebShell::create_window(const WindowSpec& description) {
@@ -111,13 +145,18 @@ std::string WebShell::create_window(const WindowSpec& description) {
                                                   "user-content-manager", content, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(web_view);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, kDeveloperTools);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
     attach_hooks(web_view, std::make_unique<WebViewHooks>(
                                WebViewHooks{description.label, description.on_navigation,
-                                            description.on_new_window, description.downloads}));
+                                            description.on_new_window, description.downloads,
+                                            description.on_permission, description.link_leads_outside,
+                                            &m_bridge.app->opener()}));
     connect_navigation_hooks(web_view);
+    connect_permission_requests(web_view);
+    const UiTexts texts = ui_texts_for(locale_names());
+    connect_context_menu(web_view, texts);
     auto stopped_page = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
     recover_when_web_process_ends(web_view, first_page->str(), stopped_page ? stopped_page->str() : "");
 
@@ -130,7 +169,14 @@ std::string WebShell::create_window(const WindowSpec& description) {
     gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
                                 description.min_height > 0 ? description.min_height : -1);
     set_icon(window, m_config.icon);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view));
+    // The find bar slides in above the page; the page takes the rest.
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* find_bar = FindBar::create(web_view, texts);
+    gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    remember_web_view(window, web_view);
+    connect_window_actions(window, web_view, find_bar);
 
     auto shell_window = std::make_shared<WebViewWindow>(description.label, window, web_view);
     m_bridge.app->add_window(shell_window);

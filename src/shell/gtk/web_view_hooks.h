@@ -1,10 +1,12 @@
 #pragma once
 
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
 #include <string>
 
+#include "shell/desktop_services.h"
 #include "shell/window_spec.h"
 
 namespace tovaru::shell::gtk {
@@ -17,10 +19,18 @@ struct WebViewHooks {
     std::function<NavigationVerdict(const Url&)> on_navigation;
     std::function<NewWindowVerdict(const Url&)> on_new_window;
     std::shared_ptr<DownloadHandler> downloads;
+    std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
+    std::function<bool(const Url&)> link_leads_outside;
+    // The application's opener; it outlives every view.
+    Opener* opener = nullptr;
 };
 
 // The view owns the hooks from here on; they go when the view goes.
 void attach_hooks(WebKitWebView* web_view, std::unique_ptr<WebViewHooks> hooks);
 WebViewHooks* hooks_of(WebKitWebView* web_view);
+
+// The web view that a window of ours shows, or nullptr.
+void remember_web_view(GtkWindow* window, WebKitWebView* web_view);
+WebKitWebView* web_view_in(GtkWindow* window);
 
 }  // namespace tovaru::shell::gtk

@@ -3,7 +3,9 @@
 #include <map>
 #include <vector>
 
+#include "shell/gtk/web_view_hooks.h"
 #include "shell/window_state_file.h"
+#include "shell/zoom_steps.h"
 
 // Last: the X11 headers define short macro names that clash with C++ code.
 #include <gdk/gdkx.h>
@@ -58,6 +60,10 @@ void capture(GtkWindow* window, WindowState& state) {
     state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
     state.decorated = gtk_window_get_decorated(window);
+    if (WebKitWebView* web_view = web_view_in(window)) {
+        const double zoom = webkit_web_view_get_zoom_level(web_view);
+        state.zoom = is_usable_zoom(zoom) ? zoom : kDefaultZoom;
+    }
 
     const bool normal = !(flags & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
                                    GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_TILED));
@@ -116,6 +122,8 @@ void restore(GtkWindow* window, const WindowState& saved) {
         }
     }
     gtk_window_set_decorated(window, saved.decorated);
+    // The view keeps its zoom across the pages it loads.
+    if (WebKitWebView* web_view = web_view_in(window)) webkit_web_view_set_zoom_level(web_view, saved.zoom);
     if (saved.maximized) gtk_window_maximize(window);
     if (saved.fullscreen) gtk_window_fullscreen(window);
     // A saved "hidden" is not applied: the caller shows the window, and an

@@ -85,6 +85,15 @@
     next();
   }
 
+  // Runs a test's script in the page and reports what it gave, awaited when
+  // it is a promise. Only the fake service's own pages run it.
+  function evaluate(action) {
+    Promise.resolve()
+      .then(function () { return (0, eval)(action.script); })
+      .then(function (value) { report('eval', { tag: action.tag, value: value }); },
+            function (error) { report('eval', { tag: action.tag, error: String(error) }); });
+  }
+
   function add_frame(which) {
     var frame = document.createElement('iframe');
     frame.src = window.__e2e_frames[which];
@@ -108,6 +117,7 @@
       case 'reload': location.reload(); break;
       case 'invoke': invoke(action); break;
       case 'invoke-repeat': invoke_repeat(action); break;
+      case 'eval': evaluate(action); break;
       case 'add-frame': add_frame(action.which); break;
       case 'frame': {
         var frame = document.getElementById('frame-' + action.which);

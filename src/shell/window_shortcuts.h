@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tovaru::shell {
+
+// What the window does on its own, apart from the page.
+enum class WindowAction {
+    reload,
+    reload_bypassing_cache,
+    zoom_in,
+    zoom_out,
+    zoom_reset,
+    back,
+    forward,
+    toggle_fullscreen,
+    find,
+    print,
+    quit,
+};
+
+// The modifier keys that choose a shortcut; any other modifier held (Super,
+// Hyper, AltGr as a level shift) makes the chord no shortcut of ours.
+enum Modifier : unsigned {
+    kNoModifier = 0,
+    kCtrl = 1u << 0,
+    kShift = 1u << 1,
+    kAlt = 1u << 2,
+};
+
+struct KeyChord {
+    // The key's X keysym name as GDK spells it: "r", "F5", "plus", "KP_Add".
+    // Letters in either case.
+    std::string_view key;
+    unsigned modifiers = kNoModifier;
+};
+
+// The window's shortcut for a chord, or none.
+std::optional<WindowAction> shortcut_for(KeyChord chord);
+
+// The page's own shortcuts come first: a key reaches the window only when
+// the page did not consume it. The exceptions: quit, so that no page can
+// keep the user from leaving the app; and back and forward, since the engine
+// itself consumes Alt+arrows (its keyboard scrolling) on every page, so they
+// would never come back to the window.
+bool page_sees_key_first(WindowAction action);
+
+}  // namespace tovaru::shell
