@@ -195,9 +195,14 @@ TEST_F(StatusNotifierTrayTest, RegistersOnlyWithAWatcherAndAgainWhenANewOneAppea
 TEST_F(StatusNotifierTrayTest, DescribesItselfAsAnApplicationStatusWithAMenu) {
     auto tray = registered_tray();
     const std::pair<const char*, const char*> expected[] = {
-        {"Category", "'ApplicationStatus'"}, {"Id", "'io.quendo.tovaru'"}, {"Title", "'Tovaru'"},
-        {"Status", "'Active'"},  {"IconName", "''"}, {"ItemIsMenu", "false"},
-        {"Menu", "objectpath '/MenuBar'"},   {"ToolTip", "('', @a(iiay) [], 'Tovaru', '')"},
+        {"Category", "'ApplicationStatus'"},
+        {"Id", "'io.quendo.tovaru'"},
+        {"Title", "'Tovaru'"},
+        {"Status", "'Active'"},
+        {"IconName", "''"},
+        {"ItemIsMenu", "false"},
+        {"Menu", "objectpath '/MenuBar'"},
+        {"ToolTip", "('', @a(iiay) [], 'Tovaru', '')"},
     };
     for (const auto& [name, value] : expected) EXPECT_EQ(m_watcher->property(name), value) << name;
 }

@@ -59,8 +59,10 @@ GVariant* item_properties(gint32 id, const std::vector<MenuEntry>& entries, GVar
             g_variant_get_child(wanted, i, "&s", &asked);
             take = g_strcmp0(asked, name) == 0;
         }
-        if (take) g_variant_builder_add(&properties, "{sv}", name, value);
-        else g_variant_unref(g_variant_ref_sink(value));
+        if (take)
+            g_variant_builder_add(&properties, "{sv}", name, value);
+        else
+            g_variant_unref(g_variant_ref_sink(value));
     };
     if (id == 0) {
         add("children-display", g_variant_new_string("submenu"));
@@ -105,7 +107,8 @@ struct DbusMenuCalls {
             g_variant_get(parameters, "(ii@as)", &parent, &depth, &wanted);
             if (known(menu, parent)) {
                 g_dbus_method_invocation_return_value(
-                    invocation, g_variant_new("(u@(ia{sv}av))", kRevision, layout(menu, parent, depth, wanted)));
+                    invocation,
+                    g_variant_new("(u@(ia{sv}av))", kRevision, layout(menu, parent, depth, wanted)));
             } else {
                 unknown_item();
             }
@@ -117,15 +120,18 @@ struct DbusMenuCalls {
             GVariantBuilder items;
             g_variant_builder_init(&items, G_VARIANT_TYPE("a(ia{sv})"));
             gsize count = 0;
-            const auto* asked = static_cast<const gint32*>(g_variant_get_fixed_array(ids, &count, sizeof(gint32)));
+            const auto* asked =
+                static_cast<const gint32*>(g_variant_get_fixed_array(ids, &count, sizeof(gint32)));
             // An empty list asks for every item.
             std::vector<gint32> list(asked, asked + count);
             if (list.empty()) {
-                for (gint32 id = 0; static_cast<size_t>(id) <= menu.m_entries.size(); ++id) list.push_back(id);
+                for (gint32 id = 0; static_cast<size_t>(id) <= menu.m_entries.size(); ++id)
+                    list.push_back(id);
             }
             for (gint32 id : list) {
                 if (known(menu, id))
-                    g_variant_builder_add(&items, "(i@a{sv})", id, item_properties(id, menu.m_entries, wanted));
+                    g_variant_builder_add(&items, "(i@a{sv})", id,
+                                          item_properties(id, menu.m_entries, wanted));
             }
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &items));
             g_variant_unref(ids);
@@ -135,8 +141,7 @@ struct DbusMenuCalls {
             const gchar* property = nullptr;
             g_variant_get(parameters, "(i&s)", &id, &property);
             GVariant* properties = known(menu, id) ? item_properties(id, menu.m_entries, nullptr) : nullptr;
-            GVariant* value =
-                properties ? g_variant_lookup_value(properties, property, nullptr) : nullptr;
+            GVariant* value = properties ? g_variant_lookup_value(properties, property, nullptr) : nullptr;
             if (properties) g_variant_unref(g_variant_ref_sink(properties));
             if (value) {
                 g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
@@ -165,8 +170,10 @@ struct DbusMenuCalls {
             gint32 id = 0;
             const gchar* event = nullptr;
             while (g_variant_iter_loop(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
-                if (!known(menu, id)) g_variant_builder_add(&errors, "i", id);
-                else if (g_strcmp0(event, "clicked") == 0) clicked.push_back(id);
+                if (!known(menu, id))
+                    g_variant_builder_add(&errors, "i", id);
+                else if (g_strcmp0(event, "clicked") == 0)
+                    clicked.push_back(id);
             }
             g_variant_iter_free(events);
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
@@ -174,8 +181,10 @@ struct DbusMenuCalls {
         } else if (name == "AboutToShow") {
             gint32 id = 0;
             g_variant_get(parameters, "(i)", &id);
-            if (known(menu, id)) g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-            else unknown_item();
+            if (known(menu, id))
+                g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+            else
+                unknown_item();
         } else if (name == "AboutToShowGroup") {
             GVariantIter* ids = nullptr;
             g_variant_get(parameters, "(ai)", &ids);

@@ -95,7 +95,8 @@ GVariant* pixmaps_variant(const std::vector<ArgbPixmap>& pixmaps) {
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
     for (const auto& pixmap : pixmaps) {
-        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap.argb.data(), pixmap.argb.size(), 1);
+        GVariant* bytes =
+            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap.argb.data(), pixmap.argb.size(), 1);
         g_variant_builder_add(&builder, "(ii@ay)", pixmap.width, pixmap.height, bytes);
     }
     return g_variant_builder_end(&builder);
@@ -144,7 +145,8 @@ void call_item_method(GDBusConnection*, const gchar*, const gchar*, const gchar*
     g_dbus_method_invocation_return_value(invocation, nullptr);
     // Only the primary click does something: the menu covers the rest, and
     // scrolling over the icon has nothing to change.
-    if (state && g_strcmp0(method, "Activate") == 0 && state->options.on_activate) state->options.on_activate();
+    if (state && g_strcmp0(method, "Activate") == 0 && state->options.on_activate)
+        state->options.on_activate();
 }
 
 void register_with_watcher(const SharedState& state) {
@@ -167,9 +169,9 @@ void on_name_acquired(GDBusConnection* bus, const gchar*, gpointer data) {
     // item up under a name that does not answer yet. The watcher forgets the
     // item when it goes away; the "appeared" callback registers it with
     // each watcher that comes (a restarted panel included).
-    state->watcher_watch = g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                          on_watcher_appeared, nullptr, new_weak(state),
-                                                          delete_weak);
+    state->watcher_watch =
+        g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
+                                       nullptr, new_weak(state), delete_weak);
 }
 
 void publish(const SharedState& state, GDBusConnection* bus) {

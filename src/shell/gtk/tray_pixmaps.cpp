@@ -112,7 +112,8 @@ ArgbPixmap to_network_argb(cairo_surface_t* surface) {
             const std::uint32_t pixel = row[x];
             const std::uint32_t a = pixel >> 24;
             auto straight = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                return static_cast<std::uint8_t>(
+                    a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
             };
             pixmap.argb.push_back(static_cast<std::uint8_t>(a));
             pixmap.argb.push_back(straight((pixel >> 16) & 0xff));
