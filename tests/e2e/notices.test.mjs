@@ -1,9 +1,12 @@
 // Unread notices from end to end: the service's count, polled by the page,
-// becomes the launcher badge and, when it grows while the window is not
-// focused, one desktop notification, all watched on the private session bus.
+// becomes the launcher badge and the tray icon and, when it grows while the
+// window is not focused, one desktop notification, all watched on the private
+// session bus.
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
@@ -202,4 +205,42 @@ test('clicking a notification brings the window to the front', async (t) => {
         '--object-path', '/org/freedesktop/Notifications', '--method', 'test.e2e.Control.InvokeAction',
         String(note.id), 'default']);
     await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to get the focus' });
+});
+
+// The tray icon, as the panel (the recorder is its StatusNotifierWatcher)
+// sees it. The app runs with LANG=C.UTF-8, so its texts are English.
+async function tray_call(object_path, method, ...args) {
+    const registration = await wait_bus_event({ kind: 'tray-register' }, { since: start_mark });
+    const { stdout } = await promisify(execFile)('gdbus', ['call', '--session', '--dest', registration.service,
+        '--object-path', object_path, '--method', method, ...args]);
+    return stdout;
+}
+
+test('the tray icon registers with the panel and follows the count', async () => {
+    const registration = await wait_bus_event({ kind: 'tray-register' }, { since: start_mark });
+    assert.match(registration.service, /^org\.kde\.StatusNotifierItem-\d+-1$/);
+    const since = bus_mark();
+    await service.action({ type: 'invoke', command: 'notices', args: { count: 21, fresh: false, ja: false } });
+    await wait_bus_event({ kind: 'tray', member: 'NewToolTip' }, { since });
+    const tooltip = await tray_call('/StatusNotifierItem', 'org.freedesktop.DBus.Properties.Get',
+        'org.kde.StatusNotifierItem', 'ToolTip');
+    assert.match(tooltip, /'Tovaru', '21 unread'/);
+    const layout = await tray_call('/MenuBar', 'com.canonical.dbusmenu.GetLayout', '0', '1', '[]');
+    assert.match(layout, /'label': <'Open Tovaru'>.*'label': <'Quit'>/s);
+});
+
+test('clicking the tray icon brings the window to the front', async () => {
+    await blur_all();
+    await tray_call('/StatusNotifierItem', 'org.kde.StatusNotifierItem.Activate', '0', '0');
+    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to get the focus' });
+});
+
+// Last: it ends the app.
+test('Quit in the tray menu ends the app and keeps the window state', async () => {
+    // The reply may be lost as the app exits; the exit is what counts.
+    await tray_call('/MenuBar', 'com.canonical.dbusmenu.Event', '2', 'clicked', '<0>', '0').catch(() => {});
+    const status = await Promise.race([app.exited, sleep(15000).then(() => null)]);
+    assert.deepEqual(status, { code: 0, signal: null });
+    const state_dir = path.join(app.dirs.config, 'io.quendo.tovaru');
+    assert.ok(fs.existsSync(state_dir) && fs.readdirSync(state_dir).length > 0);
 });

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "private_session_bus.h"
 #include "spin_main_loop.h"
 
 namespace tovaru::shell::gtk {
@@ -40,8 +41,8 @@ constexpr const char* kFakeInterfaces = R"(
 // of its own, as a separate process would.
 class FakeDesktop {
 public:
-    explicit FakeDesktop(const char* bus_address) {
-        m_bus = connect(bus_address);
+    FakeDesktop() {
+        m_bus = testing::connect_to_private_bus();
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kFakeInterfaces, nullptr);
         static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
         m_objects.push_back(g_dbus_connection_register_object(
@@ -69,14 +70,6 @@ public:
         for (guint id : m_names) g_bus_unown_name(id);
         g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
         g_object_unref(m_bus);
-    }
-
-    static GDBusConnection* connect(const char* bus_address) {
-        return g_dbus_connection_new_for_address_sync(
-            bus_address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
     }
 
     void drop_file_manager() {
@@ -144,22 +137,8 @@ public:
 
 class DbusServicesTest : public ::testing::Test {
 protected:
-    // One private bus for the whole binary: GLib keeps its session-bus
-    // connection for the process, so the bus must outlive every test.
-    static void SetUpTestSuite() {
-        if (s_bus) return;
-        // g_test_dbus_up() also unsets DISPLAY, which the window tests in
-        // this binary still need.
-        const char* display = g_getenv("DISPLAY");
-        std::string saved_display = display ? display : "";
-        s_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(s_bus);
-        if (display) g_setenv("DISPLAY", saved_display.c_str(), TRUE);
-    }
+    void SetUp() override { m_desktop = std::make_unique<FakeDesktop>(); }
 
-    void SetUp() override { m_desktop = std::make_unique<FakeDesktop>(g_test_dbus_get_bus_address(s_bus)); }
-
-    static inline GTestDBus* s_bus = nullptr;
     std::unique_ptr<FakeDesktop> m_desktop;
 };
 
@@ -191,7 +170,7 @@ TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
     m_desktop->click(ours + 100, "default");  // another application's notification
     m_desktop->click(ours, "open");           // an action we never offered
     // Anyone on the bus may send the signal; only the server's is heard.
-    GDBusConnection* stranger = FakeDesktop::connect(g_test_dbus_get_bus_address(s_bus));
+    GDBusConnection* stranger = testing::connect_to_private_bus();
     g_dbus_connection_emit_signal(stranger, nullptr, "/org/freedesktop/Notifications",
                                   "org.freedesktop.Notifications", "ActionInvoked",
                                   g_variant_new("(us)", ours, "default"), nullptr);

@@ -6,10 +6,14 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtk/gtk.h>
+
+#include "shell/badge_group.h"
 #include "shell/builder.h"
 #include "shell/gtk/dbus_services.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/shell_application.h"
+#include "shell/gtk/status_notifier_item.h"
 #include "shell/names.h"
 #include "shell/single_instance.h"
 
@@ -55,6 +59,26 @@ void bring_main_window_forward(const std::weak_ptr<ShellAppHandle>& handle) {
     window->focus();
 }
 
+// The unread count goes to the dock's launcher badge and to a tray icon:
+// docks that draw badges (KDE Plasma, Dash to Dock, Plank) show the first,
+// panels with a tray (stock GNOME with the AppIndicator extension, and
+// others) the second.
+std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<void()> bring_forward) {
+    auto badges = std::make_unique<BadgeGroup>();
+    badges->add(std::make_unique<gtk::LauncherBadge>(config.identifier + ".desktop"));
+    gtk::TrayOptions tray;
+    tray.id = config.identifier;
+    tray.title = config.product_name;
+    tray.mark = config.icon;
+    tray.language = tray_language_from_environment();
+    tray.on_activate = std::move(bring_forward);
+    // Quitting from the tray ends the application as closing its window or
+    // a session's SIGTERM does: the loop ends and the window state is saved.
+    tray.on_quit = [] { gtk_main_quit(); };
+    badges->add(std::make_unique<gtk::StatusNotifierTray>(std::move(tray)));
+    return badges;
+}
+
 class GtkShellBuilder : public Builder {
 public:
     void register_single_instance(SecondInstanceCallback on_second_instance) override {
@@ -80,12 +104,15 @@ public:
                 case Service::window_state:
                     app->set_window_state(std::make_unique<gtk::WindowStateStore>(config.identifier));
                     break;
-                case Service::notifications:
-                    services.badge = std::make_unique<gtk::LauncherBadge>(config.identifier + ".desktop");
-                    services.notifier = std::make_unique<gtk::DbusNotifier>(
-                        config.product_name, config.identifier,
-                        [weak = std::weak_ptr<ShellAppHandle>(handle)] { bring_main_window_forward(weak); });
+                case Service::notifications: {
+                    auto bring_forward = [weak = std::weak_ptr<ShellAppHandle>(handle)] {
+                        bring_main_window_forward(weak);
+                    };
+                    services.badge = count_badges(config, bring_forward);
+                    services.notifier = std::make_unique<gtk::DbusNotifier>(config.product_name,
+                                                                            config.identifier, bring_forward);
                     break;
+                }
                 case Service::opener:
                     services.opener = std::make_unique<gtk::GioOpener>();
                     services.file_viewer = std::make_unique<gtk::DbusFileViewer>(*services.opener);

@@ -1,8 +1,9 @@
 // A stand-in for the desktop on a private session bus: it answers
 // org.freedesktop.Notifications and org.freedesktop.FileManager1 like a real
-// desktop would, and records each notification, each file shown and each
-// launcher badge signal as one JSON line, so end-to-end tests can check what
-// the app asked of the desktop.
+// desktop would, is the panel's org.kde.StatusNotifierWatcher, and records
+// each notification, each file shown, each launcher badge signal, each tray
+// item registered and each tray item signal as one JSON line, so end-to-end
+// tests can check what the app asked of the desktop.
 //
 // Usage: desktop_bus_recorder <events.jsonl>
 // A test can click a notification: call test.e2e.Control.InvokeAction(id, key)
@@ -47,6 +48,9 @@ constexpr const char* kIntrospection = R"(
     <method name="ShowItems"><arg direction="in" type="as" name="uris"/><arg direction="in" type="s" name="startup_id"/></method>
     <method name="ShowFolders"><arg direction="in" type="as" name="uris"/><arg direction="in" type="s" name="startup_id"/></method>
     <method name="ShowItemProperties"><arg direction="in" type="as" name="uris"/><arg direction="in" type="s" name="startup_id"/></method>
+  </interface>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg direction="in" type="s" name="service"/></method>
   </interface>
 </node>)";
 
@@ -145,6 +149,9 @@ void on_method_call(GDBusConnection* connection, const char* sender, const char*
         nlohmann::json args = to_json(parameters);
         record(recorder, {{"kind", name}, {"uris", args[0]}, {"startup_id", args[1]}});
         g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else if (iface == "org.kde.StatusNotifierWatcher" && name == "RegisterStatusNotifierItem") {
+        record(recorder, {{"kind", "tray-register"}, {"service", to_json(parameters)[0]}, {"sender", sender}});
+        g_dbus_method_invocation_return_value(invocation, nullptr);
     } else {
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
                                               "no such method");
@@ -157,6 +164,11 @@ void on_launcher_signal(GDBusConnection*, const char* sender, const char* path, 
     nlohmann::json args = to_json(parameters);
     record(recorder, {{"kind", "launcher"}, {"member", member}, {"sender", sender}, {"path", path},
                       {"app_uri", args[0]}, {"properties", args[1]}});
+}
+
+void on_tray_signal(GDBusConnection*, const char* sender, const char*, const char*, const char* member,
+                    GVariant*, gpointer user_data) {
+    record(*static_cast<Recorder*>(user_data), {{"kind", "tray"}, {"member", member}, {"sender", sender}});
 }
 
 const GDBusInterfaceVTable kVTable = {on_method_call, nullptr, nullptr, {}};
@@ -173,6 +185,10 @@ void on_bus_acquired(GDBusConnection* connection, const char*, gpointer user_dat
     g_dbus_connection_signal_subscribe(connection, nullptr, "com.canonical.Unity.LauncherEntry",
                                        nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                        on_launcher_signal, &recorder, nullptr);
+    g_dbus_connection_register_object(connection, "/StatusNotifierWatcher", recorder.node->interfaces[3],
+                                      &kVTable, &recorder, nullptr, nullptr);
+    g_dbus_connection_signal_subscribe(connection, nullptr, "org.kde.StatusNotifierItem", nullptr, nullptr,
+                                       nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_tray_signal, &recorder, nullptr);
 }
 
 int owned = 0;
@@ -205,6 +221,8 @@ int main(int argc, char** argv) {
     g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE,
                    on_bus_acquired, on_name_acquired, on_name_lost, &recorder, nullptr);
     g_bus_own_name(G_BUS_TYPE_SESSION, "org.freedesktop.FileManager1", G_BUS_NAME_OWNER_FLAGS_NONE,
+                   nullptr, on_name_acquired, on_name_lost, &recorder, nullptr);
+    g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_OWNER_FLAGS_NONE,
                    nullptr, on_name_acquired, on_name_lost, &recorder, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_main_loop_run(loop);

@@ -26,7 +26,7 @@ service_ready() {
 }
 
 for _ in $(seq 100); do
-    if service_ready && [ "$(grep -c '"ready"' "$TOVARU_E2E_BUS_LOG")" -ge 2 ]; then
+    if service_ready && [ "$(grep -c '"ready"' "$TOVARU_E2E_BUS_LOG")" -ge 3 ]; then
         break
     fi
     sleep 0.1
