@@ -19,7 +19,7 @@ void hand_over(benchmark::State& state) {
     chmod(folder.path().c_str(), 0700);
     const std::string path = folder / "bench.sock";
     std::atomic<long> received{0};
-    auto running = SingleInstance::start_at(path, {}, "/", [&](auto, auto) { ++received; }).second;
+    auto running = SingleInstance::start_at(path, {}, "/", [&](auto) { ++received; }).second;
     if (!running) {
         state.SkipWithError("could not listen");
         return;

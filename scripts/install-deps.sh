@@ -18,6 +18,9 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 libglib2.0-bin
   # end-to-end harness: private network namespace, test certificates
   iproute2 openssl ca-certificates util-linux procps
+  # the end-to-end run on Wayland: a headless compositor, its screenshots and
+  # IPC reader, and what builds the test launcher's activation-token client
+  sway grim jq libwayland-dev wayland-protocols libwayland-bin
   # page tests in a real browser engine
   chromium
   # icons are rendered from the product mark

@@ -3,7 +3,8 @@
 #
 #   scripts/run.sh          the demo: the app against the bundled fake Tovaru
 #                           service, in a private network namespace (needs root
-#                           or sudo). With a display the window opens there;
+#                           or sudo). In a desktop session the window opens
+#                           there (Wayland when the session has it, else X11);
 #                           without one it runs under Xvfb and saves screenshots.
 #   scripts/run.sh --real   the app as users get it, against the built-in home
 #                           origin (https://tovaru.quendo.io unless configured).

@@ -17,9 +17,17 @@ namespace tovaru {
 namespace {
 
 // A later launch of the app lands here, in the running instance; its
-// arguments and working directory are deliberately ignored.
-void on_second_instance(shell::AppHandlePtr app, std::vector<std::string> /*args*/, std::string /*cwd*/) {
-    focus_main_window(app);
+// arguments and working directory are deliberately ignored. Its launcher's
+// token is what lets the window come forward on Wayland.
+void on_second_instance(shell::AppHandlePtr app, std::vector<std::string> /*args*/, std::string /*cwd*/,
+                        shell::ActivationToken activation_token) {
+    focus_main_window(app, activation_token);
+}
+
+// A click on one of our notifications brings the window back, with the
+// token the notification server sent for that click.
+void on_notification_click(shell::AppHandlePtr app, shell::ActivationToken activation_token) {
+    focus_main_window(app, activation_token);
 }
 
 void* create_context_thread(void* result) {
@@ -53,7 +61,7 @@ void run_application() {
     auto builder = shell::Builder::create();
     builder->register_single_instance(on_second_instance);
     builder->register_window_state();
-    builder->register_notifications();
+    builder->register_notifications(on_notification_click);
     builder->register_opener();
     builder->set_command_handler(dispatch_command);
     builder->set_setup_hook(create_main_window);

@@ -4,7 +4,9 @@
 
 namespace tovaru {
 
-void focus_main_window(const shell::AppHandlePtr& app) {
+void focus_main_window(const shell::AppHandlePtr& app) { focus_main_window(app, shell::ActivationToken()); }
+
+void focus_main_window(const shell::AppHandlePtr& app, const shell::ActivationToken& activation_token) {
     if (!app) return;
     auto window = app->window(shell::kMainLabel);
     if (!window) return;
@@ -13,7 +15,7 @@ void focus_main_window(const shell::AppHandlePtr& app) {
     // The shell's focus request itself only takes effect on a window that is
     // neither minimised nor hidden when it runs on the main thread, so the
     // order above is what matters here.
-    window->focus();
+    window->focus(activation_token);
 }
 
 }  // namespace tovaru

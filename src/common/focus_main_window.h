@@ -10,4 +10,9 @@ namespace tovaru {
 // requests are posted in this order and not awaited.
 void focus_main_window(const shell::AppHandlePtr& app);
 
+// The same with the token that the desktop gave for this request (a later
+// launch's, or a notification click's); the focus step presents the window
+// with it, which is what lets a Wayland compositor move the focus.
+void focus_main_window(const shell::AppHandlePtr& app, const shell::ActivationToken& activation_token);
+
 }  // namespace tovaru

@@ -12,8 +12,14 @@
 
 namespace tovaru::shell {
 
-using SecondInstanceCallback =
-    std::function<void(AppHandlePtr, std::vector<std::string> args, std::string cwd)>;
+// A later launch reached the running instance; activation_token is the one
+// its launcher gave it (empty when none).
+using SecondInstanceCallback = std::function<void(AppHandlePtr, std::vector<std::string> args, std::string cwd,
+                                                  ActivationToken activation_token)>;
+
+// The user clicked one of our notifications; activation_token is the one the
+// notification server sent with the click (empty when it sent none).
+using NotificationClickCallback = std::function<void(AppHandlePtr, ActivationToken activation_token)>;
 
 // Creates windows; handed to the setup hook.
 class WindowFactory {
@@ -42,7 +48,7 @@ public:
 
     virtual void register_single_instance(SecondInstanceCallback on_second_instance) = 0;
     virtual void register_window_state() = 0;
-    virtual void register_notifications() = 0;
+    virtual void register_notifications(NotificationClickCallback on_click) = 0;
     virtual void register_opener() = 0;
     virtual void set_command_handler(CommandHandler handler) = 0;
     virtual void set_setup_hook(SetupHook hook) = 0;

@@ -5,6 +5,8 @@ namespace tovaru::shell::gtk {
 namespace {
 
 constexpr std::string_view kMagic = "TVL1";
+// A field's text: NUL, its name, "=", its value.
+constexpr std::string_view kTokenField{"\0activation-token=", 18};
 
 void append_u32(std::string& out, std::uint32_t value) {
     out.push_back(static_cast<char>((value >> 24) & 0xff));
@@ -26,20 +28,29 @@ std::optional<std::uint32_t> read_u32(std::string_view in, std::size_t& offset) 
 }  // namespace
 
 std::optional<std::string> encode_launch(const LaunchMessage& message) {
-    std::size_t payload_size = 4 + 4 + message.cwd.size();
-    for (const auto& arg : message.args) payload_size += 4 + arg.size();
+    std::vector<std::string_view> texts{message.cwd};
+    for (const auto& arg : message.args) {
+        if (!arg.empty() && arg.front() == '\0') return std::nullopt;
+        texts.emplace_back(arg);
+    }
+    std::string token_field;
+    if (auto token = accepted_activation_token(message.activation_token)) {
+        token_field = std::string(kTokenField) + *token;
+        texts.emplace_back(token_field);
+    }
+
+    std::size_t payload_size = 4;
+    for (auto text : texts) payload_size += 4 + text.size();
     if (payload_size > kMaxLaunchPayload) return std::nullopt;
 
     std::string frame;
     frame.reserve(kLaunchHeaderSize + payload_size);
     frame.append(kMagic);
     append_u32(frame, static_cast<std::uint32_t>(payload_size));
-    append_u32(frame, static_cast<std::uint32_t>(1 + message.args.size()));
-    append_u32(frame, static_cast<std::uint32_t>(message.cwd.size()));
-    frame.append(message.cwd);
-    for (const auto& arg : message.args) {
-        append_u32(frame, static_cast<std::uint32_t>(arg.size()));
-        frame.append(arg);
+    append_u32(frame, static_cast<std::uint32_t>(texts.size()));
+    for (auto text : texts) {
+        append_u32(frame, static_cast<std::uint32_t>(text.size()));
+        frame.append(text);
     }
     return frame;
 }
@@ -71,7 +82,17 @@ std::optional<LaunchMessage> decode_launch_payload(std::string_view payload) {
 
     LaunchMessage message;
     message.cwd = std::move(texts.front());
-    message.args.assign(std::make_move_iterator(texts.begin() + 1), std::make_move_iterator(texts.end()));
+    for (auto text = texts.begin() + 1; text != texts.end(); ++text) {
+        if (text->empty() || text->front() != '\0') {
+            message.args.push_back(std::move(*text));
+        } else if (text->starts_with(kTokenField) && message.activation_token.empty()) {
+            // The token came from another process and is bound for the
+            // display server: only one that looks like a token goes on.
+            auto token = accepted_activation_token(std::string_view(*text).substr(kTokenField.size()));
+            if (token) message.activation_token = std::move(*token);
+        }
+        // Other fields come from newer launches; this build has no use for them.
+    }
     return message;
 }
 

@@ -170,7 +170,7 @@ void SingleInstance::Listener::take_one(UniqueFd connection) {
     connection = UniqueFd();
     if (!on_launch) return;
     try {
-        on_launch(std::move(launch->args), std::move(launch->cwd));
+        on_launch(std::move(*launch));
     } catch (...) {
         // A failing callback must not end the listener: later launches
         // would then start second instances.
@@ -197,21 +197,21 @@ SingleInstance::~SingleInstance() {
 
 std::pair<InstanceRole, std::unique_ptr<SingleInstance>> SingleInstance::start(
     const std::string& identifier, const std::vector<std::string>& args, const std::string& cwd,
-    LaunchCallback on_launch) {
+    LaunchCallback on_launch, const ActivationToken& activation_token) {
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     const char* temp_dir = std::getenv("TMPDIR");
     auto path =
         resolve_channel_path(identifier, runtime_dir ? runtime_dir : "", temp_dir ? temp_dir : "", geteuid());
     if (!path) return {InstanceRole::primary, nullptr};
-    return start_at(*path, args, cwd, std::move(on_launch));
+    return start_at(*path, args, cwd, std::move(on_launch), activation_token);
 }
 
 std::pair<InstanceRole, std::unique_ptr<SingleInstance>> SingleInstance::start_at(
     const std::string& socket_path, const std::vector<std::string>& args, const std::string& cwd,
-    LaunchCallback on_launch) {
+    LaunchCallback on_launch, const ActivationToken& activation_token) {
     auto address = socket_address(socket_path);
     if (!address) return {InstanceRole::primary, nullptr};
-    const LaunchMessage launch{cwd, args};
+    const LaunchMessage launch{cwd, args, activation_token};
 
     SetUpLock lock(socket_path);
     switch (hand_over(*address, launch)) {

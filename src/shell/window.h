@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/activation_token.h"
+
 namespace tovaru::shell {
 
 // A window of the shell with its one web view. Every method may be called
@@ -20,7 +22,11 @@ public:
     virtual void navigate(const std::string& url) = 0;
     virtual void unminimize() = 0;
     virtual void show() = 0;
-    virtual void focus() = 0;
+    // Gives the window the keyboard focus and brings it to the front, with
+    // the desktop's activation token when there is one (empty: none). Where
+    // the desktop does not let the window forward, it is marked as needing
+    // the user's attention instead, so the request is never lost silently.
+    virtual void focus(const ActivationToken& activation_token) = 0;
 
     // Queries. nullopt when the answer cannot be had (window gone).
     virtual std::optional<bool> is_focused() = 0;

@@ -4,6 +4,10 @@
 # and process namespace with its own display and session bus. Needs root (or
 # unprivileged user namespaces). Bounded by TOVARU_E2E_TIMEOUT (default 600 s).
 #
+# Every file runs under Xvfb (X11); then the files whose behaviour differs on
+# Wayland (WAYLAND_FILES below) run again under headless sway, when sway is
+# installed and TOVARU_E2E_WAYLAND is not 0.
+#
 # Usage:
 #   tests/e2e/run.sh                                  every test file
 #   tests/e2e/run.sh tests/e2e/sign_in.test.mjs       one file
@@ -11,6 +15,10 @@
 # Screenshots go to tests/e2e/out/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Start page to "/app", single instance and activation, notification click,
+# sign-in focus, window state and app id: all in presenting.test.mjs.
+WAYLAND_FILES=(presenting.test.mjs)
 
 files=()
 node_options=()
@@ -27,5 +35,26 @@ fi
 # The build is bounded too (it is usually a no-op after the main build).
 timeout 1800 "$here/harness/build.sh"
 rm -rf "$here/out"
-exec "$here/harness/namespace.sh" node --test --test-concurrency=1 \
-    "${node_options[@]}" "${files[@]}"
+status=0
+"$here/harness/namespace.sh" node --test --test-concurrency=1 \
+    "${node_options[@]}" "${files[@]}" || status=$?
+
+wayland_files=()
+for file in "${files[@]}"; do
+    for name in "${WAYLAND_FILES[@]}"; do
+        [ "$(basename "$file")" = "$name" ] && wayland_files+=("$file")
+    done
+done
+if [ ${#wayland_files[@]} -gt 0 ] && [ "${TOVARU_E2E_WAYLAND:-1}" != 0 ]; then
+    if command -v sway >/dev/null && [ "$(id -u)" = 0 ]; then
+        echo "e2e: the same cases on Wayland (headless sway)"
+        # namespace.sh replaces out/logs; the X11 run's logs stay apart.
+        [ -d "$here/out/logs" ] && mv "$here/out/logs" "$here/out/logs-x11"
+        TOVARU_E2E_DISPLAY=sway "$here/harness/namespace.sh" node --test --test-concurrency=1 \
+            "${node_options[@]}" "${wayland_files[@]}" || status=$?
+    else
+        # sway must run as an unprivileged uid that the namespace can map.
+        echo "e2e: Wayland run skipped (needs sway, run as root)" >&2
+    fi
+fi
+exit "$status"

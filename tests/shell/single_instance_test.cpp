@@ -32,10 +32,10 @@ constexpr uid_t kOtherUid = 65534;
 class Launches {
 public:
     LaunchCallback callback() {
-        return [this](std::vector<std::string> args, std::string cwd) {
+        return [this](LaunchMessage launch) {
             {
                 std::lock_guard lock(m_mutex);
-                m_seen.push_back({std::move(cwd), std::move(args)});
+                m_seen.push_back(std::move(launch));
             }
             m_changed.notify_all();
         };
@@ -85,7 +85,7 @@ std::string exchange_raw(const std::string& path, const std::string& bytes) {
     return answer;
 }
 
-TEST_F(SingleInstanceTest, LaterLaunchesHandOverTheirArgumentsAndFolder) {
+TEST_F(SingleInstanceTest, LaterLaunchesHandOverTheirArgumentsFolderAndToken) {
     auto [role, running] = SingleInstance::start_at(socket_path(), {"first"}, "/", m_launches.callback());
     ASSERT_EQ(role, InstanceRole::primary);
     ASSERT_TRUE(running);
@@ -93,14 +93,16 @@ TEST_F(SingleInstanceTest, LaterLaunchesHandOverTheirArgumentsAndFolder) {
     for (int i = 0; i < 3; ++i) {
         auto [later_role, later] =
             SingleInstance::start_at(socket_path(), {"tovaru-desktop", "--x", std::to_string(i)}, "/home/ü",
-                                     [](auto, auto) { ADD_FAILURE() << "a handed-over launch listens"; });
+                                     [](auto) { ADD_FAILURE() << "a handed-over launch listens"; },
+                                     i == 2 ? "token-2" : "");
         EXPECT_EQ(later_role, InstanceRole::handed_over);
         EXPECT_FALSE(later);
     }
     ASSERT_TRUE(m_launches.wait_for(3));
     auto seen = m_launches.seen();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[2], (LaunchMessage{"/home/ü", {"tovaru-desktop", "--x", "2"}}));
+    EXPECT_EQ(seen[1], (LaunchMessage{"/home/ü", {"tovaru-desktop", "--x", "1"}, ""}));
+    EXPECT_EQ(seen[2], (LaunchMessage{"/home/ü", {"tovaru-desktop", "--x", "2"}, "token-2"}));
 }
 
 TEST_F(SingleInstanceTest, RemovesAStaleSocketAndListens) {
@@ -149,7 +151,7 @@ TEST_F(SingleInstanceTest, DropsMalformedMessagesAndKeepsServing) {
 }
 
 TEST_F(SingleInstanceTest, AFailingCallbackDoesNotEndTheListener) {
-    auto running = SingleInstance::start_at(socket_path(), {}, "/", [](auto, auto) {
+    auto running = SingleInstance::start_at(socket_path(), {}, "/", [](auto) {
                        throw std::runtime_error("boom");
                    }).second;
     ASSERT_TRUE(running);
@@ -286,7 +288,7 @@ TEST_F(SingleInstanceTest, AListenerOfAnotherUserGetsNothing) {
         }
         bool launched = false;
         auto listener =
-            SingleInstance::start_at(socket_path(), {}, "/", [&](auto, auto) { launched = true; });
+            SingleInstance::start_at(socket_path(), {}, "/", [&](auto) { launched = true; });
         chmod(socket_path().c_str(), 0777);
         char byte = listener.second ? 'y' : 'n';
         if (write(ready[1], &byte, 1) != 1) _exit(97);

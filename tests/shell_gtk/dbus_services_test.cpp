@@ -79,6 +79,13 @@ public:
     }
 
     // Sends what a notification server sends when the user clicks.
+    // What servers of version 1.2 send just before the click.
+    void send_token(guint32 id, const char* token) {
+        g_dbus_connection_emit_signal(m_bus, nullptr, "/org/freedesktop/Notifications",
+                                      "org.freedesktop.Notifications", "ActivationToken",
+                                      g_variant_new("(us)", id, token), nullptr);
+    }
+
     void click(guint32 id, const char* action) {
         g_dbus_connection_emit_signal(m_bus, nullptr, "/org/freedesktop/Notifications",
                                       "org.freedesktop.Notifications", "ActionInvoked",
@@ -143,7 +150,7 @@ protected:
 };
 
 TEST_F(DbusServicesTest, NotifyGoesOutWithOurNameHintAndDefaultAction) {
-    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [] {});
+    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [](auto) {});
     // From another thread, as the command may run off the main thread.
     std::thread([&] { notifier.post("Tovaru", "You have new notifications (3 unread)"); }).join();
     ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 1; }));
@@ -161,7 +168,7 @@ TEST_F(DbusServicesTest, NotifyGoesOutWithOurNameHintAndDefaultAction) {
 
 TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
     int clicks = 0;
-    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [&] { ++clicks; });
+    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [&](auto) { ++clicks; });
     notifier.post("Tovaru", "body");
     ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 1; }));
     const guint32 ours = m_desktop->next_id;
@@ -181,6 +188,25 @@ TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
     m_desktop->click(ours, "default");
     EXPECT_TRUE(testing::spin_until([&] { return clicks == 1; }));
     g_object_unref(stranger);
+}
+
+TEST_F(DbusServicesTest, AClickCarriesTheTokenTheServerSentForThatNotification) {
+    std::vector<ActivationToken> clicks;
+    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [&](ActivationToken token) { clicks.push_back(token); });
+    notifier.post("Tovaru", "one");
+    notifier.post("Tovaru", "two");
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 2; }));
+    const guint32 second = m_desktop->next_id, first = second - 1;
+    pump_for(100);
+
+    m_desktop->send_token(first + 100, "someone-elses");
+    m_desktop->send_token(second, "bad token with spaces");
+    m_desktop->send_token(first, "wl-token-1");
+    m_desktop->click(second, "default");  // its token was refused: none
+    m_desktop->click(first, "default");
+    m_desktop->click(first, "default");   // a token is used once
+    ASSERT_TRUE(testing::spin_until([&] { return clicks.size() == 3; }));
+    EXPECT_EQ(clicks, (std::vector<ActivationToken>{"", "wl-token-1", ""}));
 }
 
 TEST_F(DbusServicesTest, BadgeSignalCarriesTheCountOrHidesIt) {

@@ -43,7 +43,7 @@ TEST(WebViewWindow, AnswersOnEveryThreadAndGoesQuietOnceDestroyed) {
     window->navigate("tovaru://localhost/plain.html");
     window->unminimize();
     window->show();
-    window->focus();
+    window->focus("token-for-a-closed-window");
 }
 
 TEST(WebViewWindow, SizesIconAndTitleComeFromTheDescription) {

@@ -22,7 +22,9 @@ public:
     void navigate(const std::string& url) override { record("navigate " + url); }
     void unminimize() override { record("unminimize"); }
     void show() override { record("show"); }
-    void focus() override { record("focus"); }
+    void focus(const shell::ActivationToken& token) override {
+        record(token.empty() ? "focus" : "focus " + token);
+    }
     std::optional<bool> is_focused() override { std::lock_guard lock(m_mutex); return focused; }
     std::optional<bool> is_minimized() override { std::lock_guard lock(m_mutex); return minimized; }
     std::optional<std::string> current_url() override { std::lock_guard lock(m_mutex); return url; }

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "shell/gtk/dbus_services.h"
@@ -21,11 +22,20 @@ constexpr std::size_t kMaxRememberedIds = 256;
 struct DbusNotifier::State {
     std::string app_name;
     std::string desktop_entry;
-    std::function<void()> on_default_action;
+    std::function<void(ActivationToken)> on_default_action;
     std::set<guint32> our_ids;
+    // Servers send ActivationToken just before ActionInvoked for the same
+    // click; the token waits here for its click.
+    std::map<guint32, ActivationToken> click_tokens;
     GObjectRef<GDBusConnection> subscribed_bus;
     guint action_subscription = 0;
     guint closed_subscription = 0;
+    guint token_subscription = 0;
+
+    void forget(guint32 id) {
+        our_ids.erase(id);
+        click_tokens.erase(id);
+    }
 
     void unsubscribe();
 };
@@ -44,7 +54,25 @@ void on_action_invoked(GDBusConnection*, const gchar*, const gchar*, const gchar
     // The server announces every application's clicks to everyone who
     // listens; only a click on a notification we posted is ours to act on.
     if (g_strcmp0(action, "default") != 0 || !state->our_ids.contains(id)) return;
-    if (state->on_default_action) state->on_default_action();
+    ActivationToken token;
+    if (auto found = state->click_tokens.find(id); found != state->click_tokens.end()) {
+        token = std::move(found->second);
+        state->click_tokens.erase(found);
+    }
+    if (state->on_default_action) state->on_default_action(std::move(token));
+}
+
+void on_activation_token(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                         GVariant* parameters, gpointer data) {
+    auto state = static_cast<WeakState*>(data)->lock();
+    if (!state || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
+    guint32 id = 0;
+    const gchar* text = nullptr;
+    g_variant_get(parameters, "(u&s)", &id, &text);
+    // Tokens for other applications' notifications are theirs; and only a
+    // value that looks like a token is kept for the display server.
+    if (!state->our_ids.contains(id)) return;
+    if (auto token = accepted_activation_token(text)) state->click_tokens[id] = std::move(*token);
 }
 
 void on_notification_closed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -53,7 +81,7 @@ void on_notification_closed(GDBusConnection*, const gchar*, const gchar*, const 
     if (!state || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
     guint32 id = 0, reason = 0;
     g_variant_get(parameters, "(uu)", &id, &reason);
-    state->our_ids.erase(id);
+    state->forget(id);
 }
 
 void on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
@@ -66,7 +94,7 @@ void on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
     auto state = weak->lock();
     if (!state) return;
     state->our_ids.insert(id);
-    while (state->our_ids.size() > kMaxRememberedIds) state->our_ids.erase(state->our_ids.begin());
+    while (state->our_ids.size() > kMaxRememberedIds) state->forget(*state->our_ids.begin());
 }
 
 guint subscribe_one(GDBusConnection* bus, const char* member, GDBusSignalCallback callback,
@@ -86,6 +114,7 @@ void listen(const std::shared_ptr<DbusNotifier::State>& state, GDBusConnection* 
     state->subscribed_bus = GObjectRef<GDBusConnection>(static_cast<GDBusConnection*>(g_object_ref(bus)));
     state->action_subscription = subscribe_one(bus, "ActionInvoked", on_action_invoked, state);
     state->closed_subscription = subscribe_one(bus, "NotificationClosed", on_notification_closed, state);
+    state->token_subscription = subscribe_one(bus, "ActivationToken", on_activation_token, state);
 }
 
 // D-Bus strings must be UTF-8; a text that is not is shown with
@@ -103,12 +132,14 @@ void DbusNotifier::State::unsubscribe() {
     if (!subscribed_bus.get()) return;
     g_dbus_connection_signal_unsubscribe(subscribed_bus.get(), action_subscription);
     g_dbus_connection_signal_unsubscribe(subscribed_bus.get(), closed_subscription);
+    g_dbus_connection_signal_unsubscribe(subscribed_bus.get(), token_subscription);
     subscribed_bus = {};
     our_ids.clear();
+    click_tokens.clear();
 }
 
 DbusNotifier::DbusNotifier(std::string app_name, std::string desktop_entry,
-                           std::function<void()> on_default_action)
+                           std::function<void(ActivationToken)> on_default_action)
     : m_state(std::make_shared<State>()) {
     m_state->app_name = valid_utf8(app_name);
     m_state->desktop_entry = valid_utf8(desktop_entry);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/activation_token.h"
 #include "shell/desktop_services.h"
 
 namespace tovaru::shell::gtk {
@@ -40,8 +41,10 @@ public:
     // app_name: shown by the notification server; desktop_entry: the desktop
     // file's name without ".desktop", for the server's icon and grouping.
     // on_default_action runs on the main thread when the user clicks one of
-    // the notifications this notifier posted.
-    DbusNotifier(std::string app_name, std::string desktop_entry, std::function<void()> on_default_action);
+    // the notifications this notifier posted, with the activation token that
+    // the server sent for that click (empty when it sent none).
+    DbusNotifier(std::string app_name, std::string desktop_entry,
+                 std::function<void(ActivationToken)> on_default_action);
     ~DbusNotifier() override;
     void post(const std::string& title, const std::string& body) override;
 

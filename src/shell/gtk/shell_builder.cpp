@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/activation_token.h"
 #include "shell/badge_group.h"
 #include "shell/builder.h"
 #include "shell/gtk/dbus_services.h"
@@ -50,15 +51,6 @@ std::string working_directory() {
     return buffer.c_str();
 }
 
-void bring_main_window_forward(const std::weak_ptr<ShellAppHandle>& handle) {
-    auto app = handle.lock();
-    auto window = app ? app->window(kMainLabel) : nullptr;
-    if (!window) return;
-    window->unminimize();
-    window->show();
-    window->focus();
-}
-
 // The unread count goes to the dock's launcher badge and to a tray icon:
 // docks that draw badges (KDE Plasma, Dash to Dock, Plank) show the first,
 // panels with a tray (stock GNOME with the AppIndicator extension, and
@@ -86,13 +78,18 @@ public:
         m_services.push_back(Service::single_instance);
     }
     void register_window_state() override { m_services.push_back(Service::window_state); }
-    void register_notifications() override { m_services.push_back(Service::notifications); }
+    void register_notifications(NotificationClickCallback on_click) override {
+        m_on_notification_click = std::move(on_click);
+        m_services.push_back(Service::notifications);
+    }
     void register_opener() override { m_services.push_back(Service::opener); }
     void set_command_handler(CommandHandler handler) override { m_handler = std::move(handler); }
     void set_setup_hook(SetupHook hook) override { m_setup = std::move(hook); }
 
     BuildResult build(ShellConfig config) override {
         gtk::mark_main_thread();
+        // Read (and left for GTK) before any service starts a thread.
+        m_launch_token = take_activation_token_from_environment();
         auto handle = std::make_shared<ShellAppHandle>();
         auto app = std::make_unique<ShellApplication>(handle, std::move(m_setup));
         gtk::DesktopServices services;
@@ -105,12 +102,17 @@ public:
                     app->set_window_state(std::make_unique<gtk::WindowStateStore>(config.identifier));
                     break;
                 case Service::notifications: {
-                    auto bring_forward = [weak = std::weak_ptr<ShellAppHandle>(handle)] {
-                        bring_main_window_forward(weak);
+                    // A click on a notification or on the tray icon brings the
+                    // window forward, with the notification server's token when
+                    // it sent one.
+                    auto on_click = [callback = m_on_notification_click,
+                                     weak = std::weak_ptr<ShellAppHandle>(handle)](ActivationToken token) {
+                        auto app_handle = weak.lock();
+                        if (app_handle && callback) callback(app_handle, std::move(token));
                     };
-                    services.badge = count_badges(config, bring_forward);
-                    services.notifier = std::make_unique<gtk::DbusNotifier>(config.product_name,
-                                                                            config.identifier, bring_forward);
+                    services.badge = count_badges(config, [on_click] { on_click(ActivationToken{}); });
+                    services.notifier =
+                        std::make_unique<gtk::DbusNotifier>(config.product_name, config.identifier, on_click);
                     break;
                 }
                 case Service::opener:
@@ -129,12 +131,17 @@ private:
     void start_single_instance(const ShellConfig& config, ShellApplication& app,
                                const std::shared_ptr<ShellAppHandle>& handle) {
         auto on_launch = [callback = m_on_second_instance, weak = std::weak_ptr<ShellAppHandle>(handle)](
-                             std::vector<std::string> args, std::string cwd) {
+                             gtk::LaunchMessage launch) {
             auto app_handle = weak.lock();
-            if (app_handle && callback) callback(app_handle, std::move(args), std::move(cwd));
+            if (app_handle && callback) {
+                callback(app_handle, std::move(launch.args), std::move(launch.cwd),
+                         std::move(launch.activation_token));
+            }
         };
-        auto [role, listener] =
-            gtk::SingleInstance::start(config.identifier, own_arguments(), working_directory(), on_launch);
+        // A later launch carries its launcher's token to the running
+        // instance, whose window is the one to come forward.
+        auto [role, listener] = gtk::SingleInstance::start(config.identifier, own_arguments(), working_directory(),
+                                                           on_launch, m_launch_token);
         // A running instance took over this launch: nothing else may start.
         if (role == gtk::InstanceRole::handed_over) std::exit(0);
         app.set_single_instance(std::move(listener));
@@ -142,6 +149,8 @@ private:
 
     std::vector<Service> m_services;
     SecondInstanceCallback m_on_second_instance;
+    NotificationClickCallback m_on_notification_click;
+    ActivationToken m_launch_token;
     CommandHandler m_handler;
     SetupHook m_setup;
 };

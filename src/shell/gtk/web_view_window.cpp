@@ -1,12 +1,7 @@
 #include "shell/gtk/web_view_window.h"
 
-// GTK may be built without its X11 backend; gdkconfig.h (through the
-// header above) says which backends there are.
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/window_presenter.h"
 
 namespace tovaru::shell::gtk {
 
@@ -15,17 +10,6 @@ namespace {
 bool minimized_now(GtkWindow* window) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
     return surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED);
-}
-
-// Window managers refuse focus requests stamped with "no time" as focus
-// stealing; on X11 the server's current time is a stamp they accept.
-guint32 focus_timestamp(GtkWindow* window) {
-#ifdef GDK_WINDOWING_X11
-    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-    if (surface && GDK_IS_X11_WINDOW(surface)) return gdk_x11_get_server_time(surface);
-#endif
-    (void)window;
-    return GDK_CURRENT_TIME;
 }
 
 }  // namespace
@@ -57,17 +41,21 @@ void WebViewWindow::unminimize() {
 void WebViewWindow::show() {
     request([](WebViewWindow& self, const std::string&) {
         gtk_widget_show(GTK_WIDGET(self.m_window));
-        gtk_window_present_with_time(self.m_window, focus_timestamp(self.m_window));
+        // Brought to the front with whatever the display server grants
+        // unasked; the focus request that follows carries the token.
+        gtk_window_present(self.m_window);
     });
 }
 
-void WebViewWindow::focus() {
-    request([](WebViewWindow& self, const std::string&) {
-        // Focus goes only to a window the user can see at this moment; a
-        // minimised or hidden one is left alone.
-        if (!gtk_widget_get_visible(GTK_WIDGET(self.m_window)) || minimized_now(self.m_window)) return;
-        gtk_window_present_with_time(self.m_window, focus_timestamp(self.m_window));
-    });
+void WebViewWindow::focus(const ActivationToken& activation_token) {
+    request(
+        [](WebViewWindow& self, const std::string& token) {
+            // Focus goes only to a window the user can see at this moment; a
+            // minimised or hidden one is left alone.
+            if (!gtk_widget_get_visible(GTK_WIDGET(self.m_window)) || minimized_now(self.m_window)) return;
+            present_window(self.m_window, token);
+        },
+        activation_token);
 }
 
 std::optional<bool> WebViewWindow::is_focused() {

@@ -29,7 +29,7 @@ public:
     void navigate(const std::string& url) override;
     void unminimize() override;
     void show() override;
-    void focus() override;
+    void focus(const ActivationToken& activation_token) override;
 
     std::optional<bool> is_focused() override;
     std::optional<bool> is_minimized() override;

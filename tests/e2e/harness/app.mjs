@@ -62,11 +62,16 @@ export function make_home(name, { auto_sign_in = false } = {}) {
     return dirs;
 }
 
+// On the Wayland run the app talks to sway through the socket's absolute
+// path, since its XDG_RUNTIME_DIR is its own.
+const display = process.env.WAYLAND_DISPLAY
+    ? { WAYLAND_DISPLAY: process.env.WAYLAND_DISPLAY, GDK_BACKEND: 'wayland' }
+    : { DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY, GDK_BACKEND: 'x11' };
+
 export function app_environment(dirs, extra = {}) {
-    return {
+    return Object.fromEntries(Object.entries({
         PATH: process.env.PATH,
-        DISPLAY: process.env.DISPLAY,
-        XAUTHORITY: process.env.XAUTHORITY,
+        ...display,
         DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS,
         HOME: dirs.home,
         XDG_CONFIG_HOME: dirs.config,
@@ -74,11 +79,10 @@ export function app_environment(dirs, extra = {}) {
         XDG_CACHE_HOME: dirs.cache,
         XDG_STATE_HOME: dirs.state,
         XDG_RUNTIME_DIR: dirs.runtime,
-        GDK_BACKEND: 'x11',
         LANG: 'C.UTF-8',
         NO_AT_BRIDGE: '1',
         ...extra,
-    };
+    }).filter(([, value]) => value !== undefined));
 }
 
 export class App {
@@ -171,8 +175,10 @@ export class App {
 
     // Launches the app again with the same home, as a user starting it a
     // second time would; resolves with that process's exit status.
-    launch_again() {
-        const second = spawn(binary, ['--ignored', 'argument'], { env: this.env, stdio: 'ignore', cwd: this.dirs.root });
+    // extra: more environment for that launch (a launcher's token).
+    launch_again(extra = {}) {
+        const second = spawn(binary, ['--ignored', 'argument'],
+            { env: { ...this.env, ...extra }, stdio: 'ignore', cwd: this.dirs.root });
         return new Promise((resolve) => {
             const timer = setTimeout(() => second.kill('SIGKILL'), 15000);
             second.on('exit', (code, signal) => { clearTimeout(timer); resolve({ code, signal }); });

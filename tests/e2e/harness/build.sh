@@ -32,3 +32,13 @@ compile() {
 # shellcheck disable=SC2046
 compile desktop_bus_recorder "$here/desktop_bus_recorder.cpp" $(pkg-config --cflags --libs gio-2.0)
 compile x_window_tool "$here/x_window_tool.cpp" -lX11
+
+# The launcher's side of Wayland activation, for the tests under sway.
+protocols=$(pkg-config --variable=pkgdatadir wayland-protocols)
+xml=$protocols/staging/xdg-activation/xdg-activation-v1.xml
+if [ ! -x "$tools/activation_token" ] || [ "$here/activation_token.c" -nt "$tools/activation_token" ]; then
+    wayland-scanner client-header "$xml" "$tools/xdg-activation-v1-client-protocol.h"
+    wayland-scanner private-code "$xml" "$tools/xdg-activation-v1-protocol.c"
+    cc -std=c11 -O1 -Wall -Wextra -I"$tools" -o "$tools/activation_token" "$here/activation_token.c" \
+        "$tools/xdg-activation-v1-protocol.c" $(pkg-config --cflags --libs wayland-client)
+fi

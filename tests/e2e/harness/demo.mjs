@@ -13,7 +13,9 @@ const out = path.resolve(process.argv.find((a) => a.startsWith('--out='))?.slice
 
 async function interactive_demo() {
     await service.reset();
-    const app = await start_app({ name: 'demo', auto_sign_in: true });
+    // The user's own desktop may be any compositor: nothing here asks it about
+    // windows; the demo ends when the app does.
+    const app = await start_app({ name: 'demo', auto_sign_in: true, wait_window: false });
     console.log('Tovaru runs against the fake service (https://tovaru.test) on your display.');
     console.log('Links that leave the app are written down instead of opening a browser;');
     console.log('"Sign in" is completed by that stand-in browser, as if you had signed in there.');

@@ -1,6 +1,7 @@
-// What the private desktop shows: the X display (window geometry, title,
-// focus, screenshots) and the session bus (notifications, launcher badge,
-// files shown), as recorded by desktop_bus_recorder.
+// What the private desktop shows: the display (window geometry, title,
+// focus, screenshots; the X display, or headless sway when WAYLAND_DISPLAY is
+// set) and the session bus (notifications, launcher badge, files shown), as
+// recorded by desktop_bus_recorder.
 
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
@@ -26,9 +27,43 @@ async function x_window_tool(...args) {
     await run(path.join(tools, 'x_window_tool'), args.map(String), X_TIMEOUT);
 }
 
+export const on_wayland = Boolean(process.env.WAYLAND_DISPLAY);
+
+// sway's view of its windows (`swaymsg -t get_tree`), flattened: each with
+// id, pid, app_id, name, focused, urgent, visible, fullscreen_mode and rect
+// (window_rect: the size GTK sees).
+export async function sway_windows() {
+    const { stdout } = await run('swaymsg', ['-r', '-t', 'get_tree'], X_TIMEOUT);
+    const found = [];
+    const walk = (node) => {
+        if (node.pid) found.push(node);
+        for (const child of [...(node.nodes ?? []), ...(node.floating_nodes ?? [])]) walk(child);
+    };
+    walk(JSON.parse(stdout));
+    return found;
+}
+
+export async function swaymsg(...args) {
+    const { stdout } = await run('swaymsg', args.map(String), X_TIMEOUT);
+    return stdout.trim();
+}
+
+async function sway_window(id) {
+    const node = (await sway_windows()).find((w) => w.id === id);
+    if (!node) throw new Error(`no window ${id} in sway's tree`);
+    return node;
+}
+
+// A token from the compositor, as a launcher gets one for a program it starts.
+export async function activation_token() {
+    const { stdout } = await run(path.join(tools, 'activation_token'), [], X_TIMEOUT);
+    return stdout.trim();
+}
+
 // The app's windows that a user can see: mapped and larger than the 1×1
 // helper windows that GTK keeps mapped off-screen.
 export async function windows_of(pid) {
+    if (on_wayland) return (await sway_windows()).filter((w) => w.pid === pid && w.visible).map((w) => w.id);
     let ids;
     try {
         ids = (await xdotool('search', '--pid', pid)).split('\n').filter(Boolean).map(Number);
@@ -49,14 +84,20 @@ export async function windows_of(pid) {
 }
 
 export async function window_geometry(window) {
+    if (on_wayland) {
+        const { x, y, width, height } = (await sway_window(window)).window_rect;
+        return { x, y, width, height };
+    }
     const text = await xdotool('getwindowgeometry', '--shell', window);
     const values = Object.fromEntries(text.split('\n').map((line) => line.split('=')));
     return { x: Number(values.X), y: Number(values.Y), width: Number(values.WIDTH), height: Number(values.HEIGHT) };
 }
 
-export const window_title = (window) => xdotool('getwindowname', window);
+export const window_title = async (window) =>
+    (on_wayland ? (await sway_window(window)).name : xdotool('getwindowname', window));
 
 export async function focused_window() {
+    if (on_wayland) return (await sway_windows()).find((w) => w.focused)?.id ?? 0;
     try {
         return Number(await xdotool('getwindowfocus', '-f'));
     } catch {
@@ -68,7 +109,9 @@ export const focus_window = (window) => xdotool('windowfocus', '--sync', window)
 // Without a window manager nothing takes the focus away from a window, so the
 // tests do it themselves to make the app "not focused".
 export const blur_all = () => x_window_tool('blur');
-export const close_window = (window) => x_window_tool('close', window);
+// On sway, "kill" asks the window to close, as its close button does.
+export const close_window = (window) =>
+    (on_wayland ? swaymsg(`[con_id=${window}]`, 'kill') : x_window_tool('close', window));
 
 // Clicks at a point of a window, as a user would, then parks the pointer in
 // the far corner of the screen so that it rests on no window.
@@ -81,6 +124,15 @@ export async function click_at(window, x, y) {
 export async function screenshot(name, window = 'root') {
     fs.mkdirSync(out_dir, { recursive: true });
     const file = path.join(out_dir, `${name}.png`);
+    if (on_wayland) {
+        const args = [];
+        if (window !== 'root') {
+            const { x, y, width, height } = (await sway_window(window)).rect;
+            args.push('-g', `${x},${y} ${width}x${height}`);
+        }
+        await run('grim', [...args, file], X_TIMEOUT);
+        return file;
+    }
     await run('import', ['-window', String(window), file], X_TIMEOUT);
     return file;
 }

@@ -7,7 +7,8 @@
 //
 // Usage: desktop_bus_recorder <events.jsonl>
 // A test can click a notification: call test.e2e.Control.InvokeAction(id, key)
-// on /org/freedesktop/Notifications.
+// on /org/freedesktop/Notifications; InvokeActionWithToken(id, key, token)
+// first sends ActivationToken(id, token), as servers of version 1.2 do.
 
 #include <gio/gio.h>
 
@@ -40,9 +41,11 @@ constexpr const char* kIntrospection = R"(
     </method>
     <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
     <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+    <signal name="ActivationToken"><arg type="u"/><arg type="s"/></signal>
   </interface>
   <interface name="test.e2e.Control">
     <method name="InvokeAction"><arg direction="in" type="u" name="id"/><arg direction="in" type="s" name="key"/></method>
+    <method name="InvokeActionWithToken"><arg direction="in" type="u" name="id"/><arg direction="in" type="s" name="key"/><arg direction="in" type="s" name="token"/></method>
   </interface>
   <interface name="org.freedesktop.FileManager1">
     <method name="ShowItems"><arg direction="in" type="as" name="uris"/><arg direction="in" type="s" name="startup_id"/></method>
@@ -144,6 +147,18 @@ void on_method_call(GDBusConnection* connection, const char* sender, const char*
                                       "org.freedesktop.Notifications", "ActionInvoked",
                                       g_variant_new("(us)", id, key), nullptr);
         record(recorder, {{"kind", "action-invoked"}, {"id", id}, {"key", key}});
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else if (iface == "test.e2e.Control" && name == "InvokeActionWithToken") {
+        guint32 id = 0;
+        const char *key = nullptr, *token = nullptr;
+        g_variant_get(parameters, "(u&s&s)", &id, &key, &token);
+        g_dbus_connection_emit_signal(connection, nullptr, "/org/freedesktop/Notifications",
+                                      "org.freedesktop.Notifications", "ActivationToken",
+                                      g_variant_new("(us)", id, token), nullptr);
+        g_dbus_connection_emit_signal(connection, nullptr, "/org/freedesktop/Notifications",
+                                      "org.freedesktop.Notifications", "ActionInvoked",
+                                      g_variant_new("(us)", id, key), nullptr);
+        record(recorder, {{"kind", "action-invoked"}, {"id", id}, {"key", key}, {"token", token}});
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else if (iface == "org.freedesktop.FileManager1") {
         nlohmann::json args = to_json(parameters);

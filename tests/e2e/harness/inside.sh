@@ -28,7 +28,12 @@ cat "$system_bundle" "$work/pki/ca.pem" > "$work/ca-bundle.crt"
 mount --bind "$work/ca-bundle.crt" "$system_bundle"
 export NODE_EXTRA_CA_CERTS=$work/pki/ca.pem
 
-if [ "${TOVARU_E2E_DISPLAY:-}" != host ]; then
+if [ "${TOVARU_E2E_DISPLAY:-}" = sway ]; then
+    # shellcheck source=sway.sh
+    . "$here/sway.sh"
+elif [ "${TOVARU_E2E_DISPLAY:-}" != host ]; then
+    # The X11 run never strays onto the Wayland session it was started from.
+    unset WAYLAND_DISPLAY
     # Abstract socket only: display numbers inside this network namespace are
     # our own, and nothing is left in /tmp.
     export DISPLAY=:${TOVARU_E2E_DISPLAY_NUMBER:-77}

@@ -6,7 +6,9 @@
 # Usage: namespace.sh <command> [args...]
 #   TOVARU_E2E_TIMEOUT  seconds before everything is stopped (default 600)
 #   TOVARU_E2E_BUILD    build directory of build.sh (default TOVARU_BUILD_DIR, else build-e2e)
-#   TOVARU_E2E_DISPLAY  "host" to show the app on the current $DISPLAY instead of Xvfb
+#   TOVARU_E2E_DISPLAY  "host" to show the app on the current display instead of Xvfb
+#                       (the Wayland session's when WAYLAND_DISPLAY is set, else $DISPLAY),
+#                       "sway" for a headless sway (Wayland) instead of Xvfb
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -21,10 +23,16 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 work=$(mktemp -d /tmp/tovaru-e2e.XXXXXX)
+# sway runs as nobody and must reach its own folder below this one.
 chmod 755 "$work"
 export TOVARU_E2E_WORK=$work
 if [ "${TOVARU_E2E_DISPLAY:-}" = host ]; then
     export XAUTHORITY=${XAUTHORITY:-$HOME/.Xauthority}
+    # Each app instance gets a runtime folder of its own, so the session's
+    # Wayland socket is handed over by its absolute path.
+    if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ]; then
+        export WAYLAND_DISPLAY=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$WAYLAND_DISPLAY
+    fi
 fi
 
 status=0

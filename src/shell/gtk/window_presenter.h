@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "shell/activation_token.h"
+
+namespace tovaru::shell::gtk {
+
+// The one way the shell brings a window to the user. It presents the window
+// by the means of the display server it is on, with the desktop's
+// activation token when there is one (empty: none). A desktop may still
+// refuse (Wayland compositors focus another client's window only with a
+// valid token; X11 window managers prevent focus stealing): when the window
+// has not become active shortly after, it is marked as needing the user's
+// attention until it is, so that the request never vanishes silently.
+// Main thread only.
+void present_window(GtkWindow* window, const ActivationToken& activation_token);
+
+// What a display server adds to the steps above; one implementation per
+// backend, each in its own file.
+struct DisplayPresenter {
+    void (*present)(GtkWindow* window, const ActivationToken& activation_token);
+    void (*request_attention)(GtkWindow* window);
+};
+
+// The presenter for the display the window is on, or nullptr when it is not
+// on that kind of display (or GTK was built without that backend).
+const DisplayPresenter* x11_presenter(GdkDisplay* display);
+const DisplayPresenter* wayland_presenter(GdkDisplay* display);
+
+}  // namespace tovaru::shell::gtk

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts headless sway for the Wayland run (sourced by inside.sh). sway will
+# not run as root, so it runs as nobody (65534) with a runtime folder of its
+# own; the app and the tools run as root and reach it through absolute
+# socket paths. Exports WAYLAND_DISPLAY and SWAYSOCK, and unsets DISPLAY.
+sway_dir=$work/sway
+mkdir -p "$sway_dir/runtime"
+chown 65534:65534 "$sway_dir/runtime"
+chmod 700 "$sway_dir/runtime"
+cat > "$sway_dir/config" <<'CONFIG'
+xwayland disable
+output HEADLESS-1 resolution 1920x1080 position 0 0
+# The default only marks an activated window urgent; a desktop focuses it.
+focus_on_window_activation focus
+# Tiled windows take the size of their tile and report themselves
+# maximised; floating ones keep the size the app asks for.
+for_window [app_id="io.quendo.tovaru"] floating enable
+CONFIG
+chmod 644 "$sway_dir/config"
+env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_dir/runtime" HOME="$sway_dir" \
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
+    setpriv --reuid=65534 --regid=65534 --clear-groups sway -d -c "$sway_dir/config" \
+    >"$work/sway.log" 2>&1 &
+for _ in $(seq 100); do
+    socket=$(ls "$sway_dir"/runtime/wayland-* 2>/dev/null | grep -v '\.lock$' | head -n1 || true)
+    ipc=$(ls "$sway_dir"/runtime/sway-ipc.* 2>/dev/null | head -n1 || true)
+    if [ -n "$socket" ] && [ -n "$ipc" ] && SWAYSOCK=$ipc swaymsg -t get_version >/dev/null 2>&1; then
+        break
+    fi
+    sleep 0.1
+done
+if [ -z "${ipc:-}" ] || ! SWAYSOCK=$ipc swaymsg -t get_version >/dev/null 2>&1; then
+    echo "e2e: sway did not start" >&2
+    tail -n 30 "$work/sway.log" >&2
+    exit 1
+fi
+export WAYLAND_DISPLAY=$socket SWAYSOCK=$ipc
+unset DISPLAY

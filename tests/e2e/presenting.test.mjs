@@ -1,0 +1,140 @@
+// Bringing the window to the user on whichever display server runs the
+// suite: a later launch with its launcher's token, a notification click with
+// the server's token, the sign-in callback with no token at all, the app id
+// that docks match, and the window state across a restart. Run under Xvfb
+// and again under headless sway (tests/e2e/run.sh does both).
+
+import assert from 'node:assert/strict';
+import { execFile, execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { after, before, test } from 'node:test';
+
+import {
+    activation_token, blur_all, bus_mark, ensure_app_page, on_wayland, screenshot, service, start_app,
+    sway_windows, swaymsg, wait_app_page, wait_bus_event, wait_for,
+} from './harness/lib.mjs';
+
+const run = promisify(execFile);
+const APP_ID = path.basename(fs.readdirSync('data').find((f) => f.endsWith('.desktop')), '.desktop');
+
+let app;
+
+before(async () => {
+    await service.reset();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+async function sway_node() {
+    return (await sway_windows()).find((w) => w.id === app.window);
+}
+
+// Takes the focus away from the app as a user switching elsewhere would: on
+// sway, to an empty workspace; on the bare X display, to no window.
+async function look_elsewhere() {
+    if (on_wayland) await swaymsg('workspace', 'elsewhere');
+    else await blur_all();
+    assert.equal(await app.is_focused(), false);
+}
+
+// The window has the focus, or (where the desktop refuses) asks for attention.
+async function focused_or_urgent() {
+    if (await app.is_focused()) return 'focused';
+    if (on_wayland) return (await sway_node())?.urgent ? 'urgent' : null;
+    const hints = execFileSync('xprop', ['-id', String(app.window), 'WM_HINTS'], { encoding: 'utf8' });
+    return /urgency/i.test(hints) ? 'urgent' : null;
+}
+
+test('first launch: the start page opens "/app", under the desktop entry\'s app id', async () => {
+    const since = await service.mark();
+    app = await start_app({ name: 'presenting' });
+    const page = await wait_app_page({ since });
+    assert.equal(page.href, 'https://tovaru.test/app');
+    if (on_wayland) {
+        // Docks match windows to desktop entries (and their badges) by app id.
+        assert.equal((await sway_node()).app_id, APP_ID);
+    } else {
+        const wm_class = execFileSync('xprop', ['-id', String(app.window), 'WM_CLASS'], { encoding: 'utf8' });
+        assert.match(wm_class, new RegExp(`"${APP_ID.replaceAll('.', '\\.')}"`));
+    }
+    // Painting lags the load event a little.
+    await screenshot(`presenting-first-launch-${on_wayland ? 'wayland' : 'x11'}`, app.window);
+});
+
+test('a second launch given its launcher\'s token brings the first window forward', async () => {
+    await look_elsewhere();
+    const token = on_wayland ? await activation_token() : `e2e-launcher-${process.pid}_TIME0`;
+    const variable = on_wayland ? 'XDG_ACTIVATION_TOKEN' : 'DESKTOP_STARTUP_ID';
+    const second = await app.launch_again({ [variable]: token });
+    assert.deepEqual(second, { code: 0, signal: null });
+    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the first window to get the focus' });
+    assert.equal(app.exit_status, null);
+});
+
+test('a second launch without a token leaves the window focused or asking for attention', async () => {
+    await look_elsewhere();
+    assert.deepEqual(await app.launch_again(), { code: 0, signal: null });
+    const outcome = await wait_for(focused_or_urgent, { timeout: 5000, what: 'the window focused or urgent' });
+    console.log(`# second launch without a token: ${outcome}`);
+    assert.equal(app.exit_status, null);
+});
+
+test('a notification click with the server\'s token brings the window forward', async () => {
+    await ensure_app_page();
+    await look_elsewhere();
+    const since = bus_mark();
+    await service.action({ type: 'invoke', command: 'notices', args: { count: 21, fresh: true, ja: false } });
+    const note = await wait_bus_event({ kind: 'notify' }, { since });
+    const token = on_wayland ? await activation_token() : `e2e-notification_TIME0`;
+    await run('gdbus', ['call', '--session', '--dest', 'org.freedesktop.Notifications',
+        '--object-path', '/org/freedesktop/Notifications', '--method',
+        'test.e2e.Control.InvokeActionWithToken', String(note.id), 'default', token]);
+    await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to get the focus' });
+});
+
+test('the browser\'s sign-in callback leaves the window focused or asking for attention', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await service.action({ type: 'navigate', href: 'https://tovaru.test/api/auth/quendo/start' });
+    const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),
+        { after: logged });
+    await look_elsewhere();
+    const port = new URL(url).searchParams.get('port');
+    const code = crypto.randomBytes(24).toString('base64url');
+    const since = await service.mark();
+    assert.equal((await fetch(`http://127.0.0.1:${port}/cb?code=${code}`)).status, 200);
+    await service.wait_report({ page: 'finish', event: 'finish', top: true }, { since });
+    const outcome = await wait_for(focused_or_urgent, { timeout: 5000, what: 'the window focused or urgent' });
+    console.log(`# sign-in callback without a token: ${outcome}`);
+});
+
+test('size and full screen come back after a restart', { skip: !on_wayland && 'X11 keeps them in shell.test.mjs' },
+    async () => {
+        await swaymsg('workspace', '1');
+        await swaymsg(`[con_id=${app.window}]`, 'resize', 'set', 1000, 700);
+        await wait_for(async () => (await app.geometry()).width === 1000, { timeout: 5000, what: 'the resize' });
+        assert.equal((await app.close()).code, 0);
+
+        app = await start_app({ dirs: app.dirs });
+        const g = await wait_for(async () => {
+            const now = await app.geometry();
+            return now.width === 1000 ? now : null;
+        }, { timeout: 5000, what: 'the restored size' });
+        assert.deepEqual([g.width, g.height], [1000, 700]);
+
+        await swaymsg(`[con_id=${app.window}]`, 'fullscreen', 'enable');
+        await wait_for(async () => (await sway_node())?.fullscreen_mode === 1, { timeout: 5000, what: 'full screen' });
+        assert.equal((await app.close()).code, 0);
+        app = await start_app({ dirs: app.dirs });
+        await wait_for(async () => (await sway_node())?.fullscreen_mode === 1,
+            { timeout: 5000, what: 'full screen restored' });
+        // Wayland has no window positions: the file keeps no new one.
+        const state = fs.readFileSync(path.join(app.dirs.config, APP_ID,
+            fs.readdirSync(path.join(app.dirs.config, APP_ID))[0]), 'utf8');
+        console.log(`# window state after the Wayland runs: ${state.trim()}`);
+    });
