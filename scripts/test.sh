@@ -111,6 +111,8 @@ stage() {
   shift 2
   local log=$logs/${name// /-}.log
   local started=$SECONDS status
+  # The name first, so a long stage shows what it is busy with.
+  printf '%-18s ' "$name"
   "$@" >"$log" 2>&1
   status=$?
   : >"$skip_notes"
@@ -132,8 +134,8 @@ stage() {
   [ "$failed" -gt 0 ] && [ "$status" -eq 0 ] && status=1
   local verdict=ok
   [ "$status" -eq 0 ] || verdict=FAILED
-  printf '%-8s %-18s %-52s %7s  %s\n' "$verdict" "$name" "$counts" "$(duration $((SECONDS - started)))" "$log"
-  sed 's/^/         skipped: /' "$skip_notes"
+  printf '%-7s %-52s %7s  %s\n' "$verdict" "$counts" "$(duration $((SECONDS - started)))" "$log"
+  sed 's/^/    skipped: /' "$skip_notes"
   if [ "$status" -ne 0 ]; then
     failed_stages+=("$name")
     echo "--------- what failed, from $log ---------"
