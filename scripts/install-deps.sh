@@ -44,7 +44,8 @@ trap on_exit EXIT
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 apt_get() {
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -qq -o Dpkg::Use-Pty=0 "$@" >>"$log" 2>&1
+  # Through env, since sudo drops the caller's environment.
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o Dpkg::Use-Pty=0 "$@" >>"$log" 2>&1
 }
 
 # The page and end-to-end tests need the Node.js that playwright-core asks

@@ -4,9 +4,10 @@
 # fuzzing run, the end-to-end tests of the real app against the fake service,
 # and the Debian package with its checks.
 #
-# Each stage prints one line: its counts, its time and its log file. The full
-# output of every stage is kept in build-test/test-logs/; the end of a log is
-# shown only for a stage that failed. The last line reads "N passed, N failed"
+# Each stage prints one line: its verdict, counts, time and log file, then the
+# reason of each skipped test. The full output of every stage is kept in
+# build-test/test-logs/; what failed (a failed test's output, or the end of
+# the log) is shown only for a stage that failed. The last line reads "N passed, N failed"
 # (", N skipped" when some were) and the exit status is non-zero if anything
 # failed. Set-up and build stop the run when they fail; the test stages all run.
 set -uo pipefail
@@ -121,6 +122,8 @@ stage() {
   shift 2
   local log=$logs/${name// /-}.log
   local started=$SECONDS status
+  # The name first, so a long stage shows what it is busy with.
+  printf '%-18s ' "$name"
   "$@" >"$log" 2>&1
   status=$?
   : >"$skip_notes"
@@ -142,8 +145,8 @@ stage() {
   [ "$failed" -gt 0 ] && [ "$status" -eq 0 ] && status=1
   local verdict=ok
   [ "$status" -eq 0 ] || verdict=FAILED
-  printf '%-8s %-18s %-52s %7s  %s\n' "$verdict" "$name" "$counts" "$(duration $((SECONDS - started)))" "$log"
-  sed 's/^/         skipped: /' "$skip_notes"
+  printf '%-7s %-52s %7s  %s\n' "$verdict" "$counts" "$(duration $((SECONDS - started)))" "$log"
+  sed 's/^/    skipped: /' "$skip_notes"
   if [ "$status" -ne 0 ]; then
     failed_stages+=("$name")
     echo "--------- what failed, from $log ---------"
