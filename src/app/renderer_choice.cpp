@@ -17,10 +17,12 @@ MachineDescription describe_machine(const std::filesystem::path& dri_folder) {
     MachineDescription machine;
     if (const char* value = std::getenv(kDisableDmabufVariable)) machine.user_setting = value;
 
+    // Error codes rather than exceptions: a folder that cannot be read
+    // simply offers no render node.
     std::error_code error;
-    std::filesystem::directory_iterator entries(dri_folder, error);
-    if (error) return machine;
-    for (const auto& entry : entries) {
+    for (std::filesystem::directory_iterator it(dri_folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const auto& entry = *it;
         if (!entry.path().filename().string().starts_with("renderD")) continue;
         // A node we cannot open (permissions, a dangling link in a sandbox)
         // gives the engine no GPU either, so it counts as none. Opening a

@@ -1,12 +1,11 @@
 #include "app/renderer_choice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace tovaru {
 namespace {
@@ -46,8 +45,10 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(dri_);
-        if (saved_) ::setenv(kDisableDmabufVariable, saved_->c_str(), 1);
-        else ::unsetenv(kDisableDmabufVariable);
+        if (saved_)
+            ::setenv(kDisableDmabufVariable, saved_->c_str(), 1);
+        else
+            ::unsetenv(kDisableDmabufVariable);
     }
     void touch(const char* name) { std::ofstream(dri_ / name) << ""; }
 
