@@ -210,7 +210,7 @@ TEST_F(SingleInstanceTest, AcceptFailingForWantOfDescriptorsDoesNotSpin) {
 
     // A spinning thread burns most of that second (or, on a loaded
     // machine, its whole share of it); a resting one a few attempts' worth.
-    EXPECT_LT(cpu_used, 30ms);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(cpu_used).count(), 30) << "ms of CPU";
     // And the launch still gets through once descriptors are free again.
     close(peer);
     EXPECT_EQ(SingleInstance::start_at(socket_path(), {"later"}, "/", nullptr).first, InstanceRole::handed_over);

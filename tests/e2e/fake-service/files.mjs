@@ -21,10 +21,10 @@ export const downloads = {
     'raw/data.bin': { type: 'application/octet-stream', disposition: null },
     'folder/': { type: 'application/octet-stream', disposition: null },
     'unsafe': { type: 'text/plain', disposition: 'attachment; filename="a:b?.txt"' },
-    // Held back for a moment after the headers, so that two downloads of it
-    // started together are both still running when each is given its name.
+    // Held back half way until a second download of it runs as well, so
+    // that both are given their name before either is complete.
     'same.bin': {
-        type: 'application/octet-stream', disposition: 'attachment; filename="same.bin"', hold_ms: 2000,
+        type: 'application/octet-stream', disposition: 'attachment; filename="same.bin"', hold_until_pair: true,
     },
     // 800 bytes of name: far over the 255 bytes that a file name may have.
     'long-name': {

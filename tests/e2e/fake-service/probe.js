@@ -105,13 +105,6 @@
     switch (action.type) {
       case 'rect': report('rect', { id: action.id, rect: element_rect(action.id) }); break;
       case 'click': document.getElementById(action.id).click(); break;
-      // A double click's worth: the second starts before the first is done.
-      case 'click-twice': {
-        var el = document.getElementById(action.id);
-        el.click();
-        el.click();
-        break;
-      }
       case 'hash': location.hash = action.value; break;
       case 'navigate': location.href = action.href; break;
       case 'reload': location.reload(); break;

@@ -31,6 +31,29 @@ function send(res, status, type, body, headers = {}) {
     res.end(body);
 }
 
+// Sends the first half of a download and holds the rest until a second
+// request for the same file has had its first half too (or 15 s pass), so
+// that both downloads are surely running at once. The engine names a
+// download once its first bytes arrive.
+const held = [];
+function hold_until_pair(res, file, bytes, headers) {
+    const half = bytes.length >> 1;
+    res.writeHead(200, { 'Content-Type': file.type, 'Cache-Control': 'no-store', ...headers });
+    res.write(bytes.subarray(0, half));
+    const finish = () => { if (!res.writableEnded) res.end(bytes.subarray(half)); };
+    held.push(finish);
+    if (held.length >= 2) {
+        const pair = held.splice(0);
+        setTimeout(() => pair.forEach((f) => f()), 1000);
+    } else {
+        setTimeout(() => {
+            const waiting = held.indexOf(finish);
+            if (waiting >= 0) held.splice(waiting, 1);
+            finish();
+        }, 15000);
+    }
+}
+
 function send_html(res, html) {
     send(res, 200, 'text/html; charset=utf-8', html);
 }
@@ -89,9 +112,8 @@ function route_tovaru(state, url, res) {
         const file = downloads[name];
         if (!file) return send(res, 404, 'text/plain', 'no such file');
         const headers = file.disposition ? { 'Content-Disposition': file.disposition } : {};
-        if (file.hold_ms) {
-            res.writeHead(200, { 'Content-Type': file.type, 'Cache-Control': 'no-store', ...headers });
-            setTimeout(() => res.end(file_bytes(name)), file.hold_ms);
+        if (file.hold_until_pair) {
+            hold_until_pair(res, file, file_bytes(name), headers);
             return;
         }
         send(res, 200, file.type, file_bytes(name), headers);
