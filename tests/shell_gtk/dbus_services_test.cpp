@@ -138,7 +138,8 @@ private:
 
 class RecordingOpener : public Opener {
 public:
-    void open_url(const std::string& url) override { opened.push_back(url); }
+    using Opener::open_url;
+    void open_url(const std::string& url, Done) override { opened.push_back(url); }
     std::vector<std::string> opened;
 };
 
