@@ -57,7 +57,8 @@ NavigationOutcome classify_home_path(std::string_view path) {
 }
 
 NavigationOutcome outside(const Url& url) {
-    return is_one_of(url.scheme(), kDesktopSchemes) ? NavigationOutcome::open_outside : NavigationOutcome::refuse;
+    return is_one_of(url.scheme(), kDesktopSchemes) ? NavigationOutcome::open_outside
+                                                    : NavigationOutcome::refuse;
 }
 
 // A frame's request leaves the window, or starts a sign-in in the browser,

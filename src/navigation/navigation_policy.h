@@ -36,7 +36,8 @@ public:
     // Receives one line, without a newline, for the log on standard error.
     using Log = std::function<void(std::string_view)>;
 
-    explicit NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now = RedirectLoopGuard::Clock::now,
+    explicit NavigationPolicy(shell::AppHandlePtr app,
+                              RedirectLoopGuard::Now now = RedirectLoopGuard::Clock::now,
                               Log log = log_to_stderr);
 
     // For the top-level page and frames alike: true lets the request load.

@@ -139,7 +139,8 @@ struct PolicyWithWindow : ::testing::Test {
     std::shared_ptr<testing::FakeWindow> window = fake->add_window("main");
     ManualClock clock;
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
-    NavigationPolicy policy{fake, clock.reader(), [log = log](std::string_view line) { log->emplace_back(line); }};
+    NavigationPolicy policy{fake, clock.reader(),
+                            [log = log](std::string_view line) { log->emplace_back(line); }};
 };
 
 TEST_F(PolicyWithWindow, AllowLoadsAndTouchesNothing) {
@@ -172,20 +173,22 @@ const SourceCase kSourceCases[] = {
      "https://example.test/x"},
     {"page_mailto_no_click", "mailto:a@b.test", RequestFrame::top_level, UserGesture::none, false,
      "mailto:a@b.test"},
-    {"frame_outside_no_click", "https://example.test/x", RequestFrame::subframe, UserGesture::none, false, ""},
+    {"frame_outside_no_click", "https://example.test/x", RequestFrame::subframe, UserGesture::none, false,
+     ""},
     {"frame_outside_click", "https://example.test/x", RequestFrame::subframe, UserGesture::present, false,
      "https://example.test/x"},
     {"frame_mailto_no_click", "mailto:a@b.test", RequestFrame::subframe, UserGesture::none, false, ""},
     {"frame_tel_click", "tel:+1-555-0100", RequestFrame::subframe, UserGesture::present, false,
      "tel:+1-555-0100"},
-    {"frame_sign_in_no_click", "{home}/api/auth/quendo/start", RequestFrame::subframe, UserGesture::none, false,
-     ""},
-    {"frame_sign_in_click", "{home}/api/auth/quendo/start", RequestFrame::subframe, UserGesture::present, false,
-     "{home}/desktop-login?ch="},
+    {"frame_sign_in_no_click", "{home}/api/auth/quendo/start", RequestFrame::subframe, UserGesture::none,
+     false, ""},
+    {"frame_sign_in_click", "{home}/api/auth/quendo/start", RequestFrame::subframe, UserGesture::present,
+     false, "{home}/desktop-login?ch="},
     {"page_ghelp_click", "ghelp:x", RequestFrame::top_level, UserGesture::present, false, ""},
     {"frame_smb_click", "smb://server.test/s", RequestFrame::subframe, UserGesture::present, false, ""},
     {"page_javascript_click", "javascript:void(0)", RequestFrame::top_level, UserGesture::present, false, ""},
-    {"frame_figma_no_click", "https://embed.figma.com/x", RequestFrame::subframe, UserGesture::none, true, ""},
+    {"frame_figma_no_click", "https://embed.figma.com/x", RequestFrame::subframe, UserGesture::none, true,
+     ""},
     {"frame_in_app_no_click", "{home}/api/x", RequestFrame::subframe, UserGesture::none, true, ""},
 };
 
@@ -210,7 +213,8 @@ TEST_F(PolicyWithWindow, RefusedSchemesAreLoggedOnceEachAndByTheSchemeOnly) {
     EXPECT_FALSE(policy.decide_navigation(top_level("ghelp:secret-topic", UserGesture::present)));
     EXPECT_FALSE(policy.decide_navigation(top_level("ghelp:other-topic")));
     EXPECT_FALSE(policy.decide_navigation(from_frame("smb://server.test/share")));
-    EXPECT_EQ(policy.decide_new_window(top_level("steam://run/1", UserGesture::present)), NewWindowVerdict::cancel);
+    EXPECT_EQ(policy.decide_new_window(top_level("steam://run/1", UserGesture::present)),
+              NewWindowVerdict::cancel);
     ASSERT_EQ(log->size(), 3u);
     EXPECT_NE((*log)[0].find("\"ghelp:\""), std::string::npos) << (*log)[0];
     EXPECT_NE((*log)[1].find("\"smb:\""), std::string::npos) << (*log)[1];
@@ -276,7 +280,8 @@ TEST(RedirectLoopGuardTest, AdmitsAFewWithinTheWindowThenWaitsForThemToAge) {
     EXPECT_FALSE(guard.admit());
     // Refused attempts do not count: once the first admitted one ages out,
     // exactly one more goes ahead.
-    clock.advance(RedirectLoopGuard::kWindow - std::chrono::milliseconds(500 * RedirectLoopGuard::kMostRedirects));
+    clock.advance(RedirectLoopGuard::kWindow -
+                  std::chrono::milliseconds(500 * RedirectLoopGuard::kMostRedirects));
     EXPECT_TRUE(guard.admit());
     EXPECT_FALSE(guard.admit());
 }
@@ -293,13 +298,15 @@ struct NewWindowCase {
 const NewWindowCase kNewWindowCases[] = {
     {"in_app_page", "{home}/app#/o/x", UserGesture::present, NewWindowVerdict::load_in_window, ""},
     {"api_file", "{home}/api/files/1", UserGesture::present, NewWindowVerdict::load_in_window, ""},
-    {"start_page", "tovaru://localhost/index.html", UserGesture::present, NewWindowVerdict::load_in_window, ""},
+    {"start_page", "tovaru://localhost/index.html", UserGesture::present, NewWindowVerdict::load_in_window,
+     ""},
     // Content of the requester's making never replaces the service's page.
     {"data", "data:text/html,<h1>x</h1>", UserGesture::present, NewWindowVerdict::cancel, ""},
     {"blob", "blob:{home}/1", UserGesture::present, NewWindowVerdict::cancel, ""},
     {"about_blank", "about:blank", UserGesture::present, NewWindowVerdict::cancel, ""},
     {"about_srcdoc", "about:srcdoc", UserGesture::present, NewWindowVerdict::cancel, ""},
-    {"figma_embed", "https://embed.figma.com/design/x", UserGesture::present, NewWindowVerdict::cancel, "opened"},
+    {"figma_embed", "https://embed.figma.com/design/x", UserGesture::present, NewWindowVerdict::cancel,
+     "opened"},
     {"figma_web_embed", "https://www.figma.com/embed?x", UserGesture::present, NewWindowVerdict::cancel,
      "opened"},
     {"other_site", "https://example.test/help", UserGesture::present, NewWindowVerdict::cancel, "opened"},

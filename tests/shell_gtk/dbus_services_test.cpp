@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+
 #include "spin_main_loop.h"
 
 namespace tovaru::shell::gtk {

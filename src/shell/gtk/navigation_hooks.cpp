@@ -40,7 +40,8 @@ std::optional<NavigationRequest> request_of(WebKitWebView* web_view, WebKitNavig
     auto url = Url::parse(uri);
     if (!url) return std::nullopt;
     NavigationRequest result{*url};
-    result.gesture = webkit_navigation_action_is_user_gesture(action) ? UserGesture::present : UserGesture::none;
+    result.gesture =
+        webkit_navigation_action_is_user_gesture(action) ? UserGesture::present : UserGesture::none;
     MainFrameLoad* load = main_frame_load(web_view);
     bool main_frame_redirect = webkit_navigation_action_is_redirect(action) && load && load->provisional;
     result.frame = main_frame_redirect ? RequestFrame::top_level : RequestFrame::subframe;
@@ -48,7 +49,8 @@ std::optional<NavigationRequest> request_of(WebKitWebView* web_view, WebKitNavig
 }
 
 WebKitNavigationAction* action_of(WebKitPolicyDecision* decision) {
-    return webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    return webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
 }
 
 void decide_navigation(WebKitWebView* web_view, WebKitPolicyDecision* decision, const WebViewHooks& hooks) {
@@ -135,7 +137,8 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
 // window.open() asks for a view here without a new-window decision first
 // (link targets get the decision and, ignored there, never come here).
 GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gpointer) {
-    if (WebViewHooks* hooks = hooks_of(web_view)) decide_new_window(web_view, request_of(web_view, action), *hooks);
+    if (WebViewHooks* hooks = hooks_of(web_view))
+        decide_new_window(web_view, request_of(web_view, action), *hooks);
     return nullptr;
 }
 
