@@ -168,6 +168,17 @@ test('a frame that navigates outside without a click hands nothing to the deskto
     assert.equal((await service.requests({ host: 'other.test' }, since)).length, 0);
 });
 
+test('the service\'s own redirect of the page to another site opens outside without a click', async () => {
+    await ensure_app_page();
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await service.action({ type: 'navigate', href: 'https://tovaru.test/api/redirect-outside' });
+    await app.wait_browser_url((url) => url === 'https://other.test/redirected', { after: logged });
+    await sleep(300);
+    await assert_window_stayed(since);
+    assert.equal((await service.requests({ host: 'other.test' }, since)).length, 0);
+});
+
 test('a service that answers "/app" with a redirect to "/" does not keep the window bouncing', async () => {
     await ensure_app_page();
     await service.configure({ app_redirect: '/' });
