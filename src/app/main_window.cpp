@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <memory>
+
 #include "app/permission_rule.h"
 #include "app/site_bridge_script.h"
 #include "common/home_origin.h"
@@ -20,11 +22,16 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     description.min_width = 420;
     description.min_height = 560;
     description.document_start_script = site_bridge_script();
-    description.on_navigation = [app](const Url& url) {
-        return decide_navigation(app, url) ? shell::NavigationVerdict::allow
-                                           : shell::NavigationVerdict::cancel;
+    // One policy for both callbacks: they share the redirect-loop guard and
+    // the log of refused schemes. Both run on the main thread only.
+    auto policy = std::make_shared<NavigationPolicy>(app);
+    description.on_navigation = [policy](const shell::NavigationRequest& request) {
+        return policy->decide_navigation(request) ? shell::NavigationVerdict::allow
+                                                  : shell::NavigationVerdict::cancel;
     };
-    description.on_new_window = [app](const Url& url) { return decide_new_window(app, url); };
+    description.on_new_window = [policy](const shell::NavigationRequest& request) {
+        return policy->decide_new_window(request);
+    };
     description.downloads = std::make_shared<DownloadPlacement>(app);
     description.on_permission = decide_permission;
     // Web links to anywhere but the service; the service's own links stay in

@@ -1,5 +1,7 @@
 #include "navigation/browser_sign_in.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,16 @@
 #include "navigation/sign_in_receiver.h"
 
 namespace tovaru {
+namespace {
+
+// What an attempt holds between opening the browser and the launch's outcome.
+struct PendingAttempt {
+    shell::AppHandlePtr app;
+    std::string verifier;
+    UniqueFd socket;
+};
+
+}  // namespace
 
 ProviderHint provider_hint(const Url& sign_in_start) {
     for (const auto& [name, value] : sign_in_start.query_pairs()) {
@@ -47,14 +59,25 @@ void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_st
     std::string verifier = make_verifier();
     std::string page = sign_in_page_url(challenge_for(verifier), listener->port, hint);
 
-    // Our opener is asynchronous and reports no result, so a browser that
-    // fails to open cannot be told apart from one that opens. The receiver
-    // then simply waits out its lifetime and closes the listener.
-    app->opener().open_url(page);
-
-    spawn_detached([app = std::move(receiver_app), verifier = std::move(verifier),
-                    socket = std::move(listener->socket)]() mutable {
-        run_sign_in_receiver(std::move(app), std::move(verifier), std::move(socket));
+    // The receiver starts once the browser has been launched: a callback that
+    // arrives sooner waits in the listener's backlog. If no browser can be
+    // launched nobody can ever call back, so the listener is closed at once
+    // (it goes with the attempt) rather than kept for the receiver's
+    // lifetime.
+    auto attempt = std::make_shared<PendingAttempt>(
+        PendingAttempt{std::move(receiver_app), std::move(verifier), std::move(listener->socket)});
+    app->opener().open_url(page, [attempt](shell::OpenResult result) {
+        if (result != shell::OpenResult::opened) {
+            std::fputs("tovaru: sign-in abandoned: no browser could be opened\n", stderr);
+            attempt->socket.reset();
+            attempt->verifier.clear();
+            attempt->app.reset();
+            return;
+        }
+        spawn_detached([app = std::move(attempt->app), verifier = std::move(attempt->verifier),
+                        socket = std::move(attempt->socket)]() mutable {
+            run_sign_in_receiver(std::move(app), std::move(verifier), std::move(socket));
+        });
     });
 }
 

@@ -21,8 +21,10 @@ std::string sign_in_page_url(std::string_view challenge, std::uint16_t port, Pro
 
 // Opens a loopback listener, makes a fresh verifier and its challenge, opens
 // the service's desktop sign-in page in the default browser and leaves a
-// detached receiver thread waiting for the browser's callback. Reports
-// nothing: if the listener cannot be opened the attempt is dropped silently.
+// detached receiver thread waiting for the browser's callback once the
+// browser has been launched. Reports nothing to the caller: if the listener
+// cannot be opened the attempt is dropped silently; if the browser cannot be
+// launched the listener is closed at once and a line goes to standard error.
 // Runs on the main thread and never waits for the browser or the network.
 void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start);
 

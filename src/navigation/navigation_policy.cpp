@@ -1,6 +1,7 @@
 #include "navigation/navigation_policy.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "common/home_origin.h"
@@ -22,15 +23,31 @@ constexpr std::array<std::string_view, 6> kInAppPaths = {
     "/app", "/app.html", "/desktop-finish", "/desktop-finish.html", "/mock", "/mock.html"};
 constexpr std::string_view kInAppPrefix = "/api/";
 
+// The only schemes handed to the desktop. Any other scheme names whatever
+// application registered for it (help viewers, file-share mounts, remote
+// shells, games' own launch links), and a page or any frame inside it could
+// start them over and over, with no user action, together with a file it
+// has just saved into Downloads. Web pages, mail and phone numbers open in
+// applications made to receive addresses from the web.
+constexpr std::array<std::string_view, 4> kDesktopSchemes = {"http", "https", "mailto", "tel"};
+
 bool is_one_of(std::string_view value, const auto& set) {
     for (std::string_view member : set)
         if (value == member) return true;
     return false;
 }
 
-// Paths of the home origin. The path is compared in its parsed,
-// percent-encoded form, case-sensitively. The sign-in start is checked before
-// the "/api/" prefix that also covers it: it must never load in the window.
+bool is_figma_view(const Url& url) {
+    if (url.scheme() != "https") return false;
+    if (url.host() == kFigmaEmbedHost) return true;
+    return url.host() == kFigmaWebHost && url.path().starts_with(kFigmaEmbedPathPrefix);
+}
+
+// Paths of the home origin. The path is compared as the engine wrote it,
+// escapes and all, case-sensitively: "/%61pp" is not "/app" and
+// "/api/auth/quendo/star%74" starts no sign-in. The sign-in start is checked
+// before the "/api/" prefix that also covers it: it must never load in the
+// window.
 NavigationOutcome classify_home_path(std::string_view path) {
     if (is_one_of(path, kLandingPaths)) return NavigationOutcome::redirect_to_app;
     if (path == kSignInStartPath) return NavigationOutcome::start_sign_in;
@@ -39,33 +56,31 @@ NavigationOutcome classify_home_path(std::string_view path) {
     return NavigationOutcome::open_outside;
 }
 
-void redirect_to_app(const shell::AppHandlePtr& app) {
-    // The window is never asked to navigate from inside its own navigation
-    // callback; a short-lived thread makes the request, which the shell posts
-    // back to the main thread once this callback has returned.
-    spawn_detached([app] { navigate_home_path(app, "/app"); });
+NavigationOutcome outside(const Url& url) {
+    return is_one_of(url.scheme(), kDesktopSchemes) ? NavigationOutcome::open_outside
+                                                    : NavigationOutcome::refuse;
 }
 
-// Sets the outcome going. Returns true only for allow.
-bool carry_out(NavigationOutcome outcome, const shell::AppHandlePtr& app, const Url& url) {
-    switch (outcome) {
-        case NavigationOutcome::allow:
-            return true;
-        case NavigationOutcome::open_outside:
-            // Asynchronous and silent: a desktop with no handler for the
-            // scheme simply opens nothing.
-            if (app) app->opener().open_url(url.str());
-            return false;
-        case NavigationOutcome::redirect_to_app:
-            redirect_to_app(app);
-            return false;
-        case NavigationOutcome::start_sign_in:
-            start_browser_sign_in(app, url);
-            return false;
-        case NavigationOutcome::refuse:
-            return false;
+// A frame's request leaves the window, or starts a sign-in in the browser,
+// only on the user's own click. Without this any frame, a third party's
+// among them, could push pages into the browser as soon as it loads.
+bool needs_gesture(NavigationOutcome outcome) {
+    return outcome == NavigationOutcome::open_outside || outcome == NavigationOutcome::start_sign_in;
+}
+
+bool held_back(NavigationOutcome outcome, const shell::NavigationRequest& request) {
+    return needs_gesture(outcome) && request.frame == shell::RequestFrame::subframe &&
+           request.gesture == shell::UserGesture::none;
+}
+
+// Schemes are letters, digits, "+", "-" and "."; anything else is not
+// printed, so a log line cannot be forged through a URL.
+std::string printable_scheme(const std::string& scheme) {
+    for (char c : scheme) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!ok) return "(unreadable)";
     }
-    return false;
+    return scheme;
 }
 
 }  // namespace
@@ -80,9 +95,9 @@ NavigationOutcome classify_navigation(const Url& url) {
     // and has no scheme for local files. So only "tovaru" is allowed as a
     // shell name. An http(s) "localhost" is not ours: allowing it would let
     // any local server into the window. "file" is not ours either: local
-    // files never load in the window. Navigations to "tovaru-ipc" have no
-    // legitimate use and are not allowed; like any unknown scheme they go to
-    // the desktop, which has no handler for them.
+    // files never load in the window, and are never handed to the desktop
+    // (a page could first save a file into Downloads, which needs no
+    // confirmation, and then have it opened).
     if (scheme == "data" || scheme == "blob") return NavigationOutcome::allow;
     if (scheme == "http") {
         // The home origin is https, so this only matters for a build whose
@@ -91,34 +106,87 @@ NavigationOutcome classify_navigation(const Url& url) {
         return NavigationOutcome::open_outside;
     }
     if (scheme == shell::kAssetScheme || scheme == "about") return NavigationOutcome::allow;
-    if (scheme == "https") {
-        if (url.host() == kFigmaEmbedHost) return NavigationOutcome::allow;
-        if (url.host() == kFigmaWebHost && url.path().starts_with(kFigmaEmbedPathPrefix))
-            return NavigationOutcome::allow;
-    }
+    if (is_figma_view(url)) return NavigationOutcome::allow;
     if (home) return classify_home_path(url.path());
-    // A local file is never handed to the desktop on a page's say-so: any
-    // page or frame in the window could first save a file into Downloads
-    // (downloads need no confirmation) and then have it opened by whatever
-    // application the desktop runs for its type. Browsers refuse web content
-    // local files for the same reason.
-    if (scheme == "file") return NavigationOutcome::refuse;
-    return NavigationOutcome::open_outside;
+    return outside(url);
 }
 
-bool decide_navigation(const shell::AppHandlePtr& app, const Url& url) {
-    return carry_out(classify_navigation(url), app, url);
+NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log)
+    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)) {}
+
+void NavigationPolicy::log_to_stderr(std::string_view line) {
+    std::fprintf(stderr, "tovaru: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-shell::NewWindowVerdict decide_new_window(const shell::AppHandlePtr& app, const Url& url) {
+bool NavigationPolicy::decide_navigation(const shell::NavigationRequest& request) {
+    NavigationOutcome outcome = classify_navigation(request.url);
+    if (held_back(outcome, request)) return false;
+    return carry_out(outcome, request);
+}
+
+shell::NewWindowVerdict NavigationPolicy::decide_new_window(const shell::NavigationRequest& request) {
+    const Url& url = request.url;
     NavigationOutcome outcome = classify_navigation(url);
-    // window.open() without a URL asks for about:blank, meant to be filled by
-    // script in a window we never make. Loading it in the main window would
-    // throw the user's page away for an empty one, so nothing loads.
-    if (outcome == NavigationOutcome::allow && url.scheme() == "about")
-        return shell::NewWindowVerdict::cancel;
-    return carry_out(outcome, app, url) ? shell::NewWindowVerdict::load_in_window
-                                        : shell::NewWindowVerdict::cancel;
+    if (outcome == NavigationOutcome::allow) {
+        // Only the service's own pages and the start page may take the
+        // window's place. A Figma view is a page of its own, for the browser.
+        // data:, blob: and about: from a new-window request would put
+        // content of the requester's making over the service's page (and
+        // window.open() with no URL would blank it), so they open nowhere.
+        if (is_figma_view(url)) {
+            outcome = NavigationOutcome::open_outside;
+        } else {
+            // A blob: URL shares its creator's origin, but is still content
+            // of the requester's making.
+            bool service_page = url.has_tuple_origin() && url.same_origin(home_origin());
+            bool start_page = url.scheme() == shell::kAssetScheme;
+            return service_page || start_page ? shell::NewWindowVerdict::load_in_window
+                                              : shell::NewWindowVerdict::cancel;
+        }
+    }
+    if (held_back(outcome, request)) return shell::NewWindowVerdict::cancel;
+    carry_out(outcome, request);
+    return shell::NewWindowVerdict::cancel;
+}
+
+bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request) {
+    switch (outcome) {
+        case NavigationOutcome::allow:
+            return true;
+        case NavigationOutcome::open_outside:
+            // The URL exactly as the engine gave it. Silent on failure: a
+            // desktop with no handler for the scheme simply opens nothing.
+            if (m_app) m_app->opener().open_url(request.url.original(), {});
+            return false;
+        case NavigationOutcome::redirect_to_app:
+            if (!m_redirects.admit()) {
+                // The window stays where it is; a loop has nowhere to go.
+                if (!m_loop_logged) m_log("stopped a redirect loop between a landing page and /app");
+                m_loop_logged = true;
+                return false;
+            }
+            m_loop_logged = false;
+            // The window is never asked to navigate from inside its own
+            // navigation callback; a short-lived thread makes the request,
+            // which the shell posts back to the main thread once this
+            // callback has returned.
+            spawn_detached([app = m_app] { navigate_home_path(app, "/app"); });
+            return false;
+        case NavigationOutcome::start_sign_in:
+            start_browser_sign_in(m_app, request.url);
+            return false;
+        case NavigationOutcome::refuse:
+            note_refused_scheme(request.url.scheme());
+            return false;
+    }
+    return false;
+}
+
+void NavigationPolicy::note_refused_scheme(const std::string& scheme) {
+    // Once per scheme: a page that asks again and again does not flood the
+    // log. Only the scheme is written; the rest of a URL may be private.
+    if (!m_refused_schemes.insert(scheme).second) return;
+    m_log("refused to hand a \"" + printable_scheme(scheme) + ":\" URL to the desktop");
 }
 
 }  // namespace tovaru

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "navigation/redirect_loop_guard.h"
 #include "shell/app_handle.h"
 #include "shell/window_spec.h"
 #include "url/url.h"
@@ -15,18 +22,45 @@ enum class NavigationOutcome {
     refuse,           // cancelled, and nothing else happens
 };
 
-// The decision alone, without acting on it. Query and fragment never matter.
+// The decision by the URL alone, without acting on it. Query and fragment
+// never matter. Only http, https, mailto and tel are ever handed to the
+// desktop; every other scheme that would leave the window is refused.
 NavigationOutcome classify_navigation(const Url& url);
 
-// The main window's navigation callback, for the top-level page and frames
-// alike: true lets the request load. Every other outcome is set going (the
-// browser opened, the redirect thread or the sign-in started) before false is
-// returned. Runs on the main thread.
-bool decide_navigation(const shell::AppHandlePtr& app, const Url& url);
+// The main window's navigation and new-window callbacks. Runs on the main
+// thread. Every outcome other than allow is set going (the browser opened,
+// the redirect thread or the sign-in started) before the request is
+// cancelled.
+class NavigationPolicy {
+public:
+    // Receives one line, without a newline, for the log on standard error.
+    using Log = std::function<void(std::string_view)>;
 
-// Requests for a new window (target=_blank, window.open). No second window is
-// ever made: what the policy keeps in the window loads in the main window,
-// everything else is handled as decide_navigation handles it.
-shell::NewWindowVerdict decide_new_window(const shell::AppHandlePtr& app, const Url& url);
+    explicit NavigationPolicy(shell::AppHandlePtr app,
+                              RedirectLoopGuard::Now now = RedirectLoopGuard::Clock::now,
+                              Log log = log_to_stderr);
+
+    // For the top-level page and frames alike: true lets the request load.
+    bool decide_navigation(const shell::NavigationRequest& request);
+
+    // Requests for a new window (target=_blank, window.open). No second
+    // window is ever made: the service's in-app pages and the start page
+    // load in the main window, a Figma view opens in the browser, data:,
+    // blob: and about: are cancelled, and everything else is handled as a
+    // navigation would be.
+    shell::NewWindowVerdict decide_new_window(const shell::NavigationRequest& request);
+
+    static void log_to_stderr(std::string_view line);
+
+private:
+    bool carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request);
+    void note_refused_scheme(const std::string& scheme);
+
+    shell::AppHandlePtr m_app;
+    RedirectLoopGuard m_redirects;
+    Log m_log;
+    std::set<std::string> m_refused_schemes;
+    bool m_loop_logged = false;
+};
 
 }  // namespace tovaru

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace tovaru::shell {
 
+enum class OpenResult { opened, failed };
+
 // Hands a URL to the desktop's default application for its scheme.
 class Opener {
 public:
+    using Done = std::function<void(OpenResult)>;
+
     virtual ~Opener() = default;
-    // Asynchronous; the result is not reported: callers ignore it.
-    virtual void open_url(const std::string& url) = 0;
+    // Asynchronous. done, when given, is called once on the main thread with
+    // the outcome of the launch (failed: no application for the scheme, or it
+    // could not be started).
+    virtual void open_url(const std::string& url, Done done) = 0;
+    // For callers that do not need the outcome.
+    void open_url(const std::string& url) { open_url(url, {}); }
 };
 
 // The launcher badge (Unity LauncherEntry protocol).

@@ -30,6 +30,19 @@ public:
     virtual void on_finished(const DownloadFinished& event) = 0;
 };
 
+// Which frame a navigation request is for. The engine does not always say:
+// the shell reports top_level only when it knows, and subframe otherwise.
+enum class RequestFrame { top_level, subframe };
+// Whether the request comes from the user's own action (a click, a key).
+enum class UserGesture { none, present };
+
+// A navigation or new-window request as the engine asked for it.
+struct NavigationRequest {
+    Url url;
+    RequestFrame frame = RequestFrame::subframe;
+    UserGesture gesture = UserGesture::none;
+};
+
 enum class NavigationVerdict { allow, cancel };
 // A request to open a new window (target=_blank, window.open).
 enum class NewWindowVerdict { load_in_window, cancel };
@@ -51,9 +64,9 @@ struct WindowSpec {
     // Runs in the page's own world, top-level documents only, at document start.
     std::string document_start_script;
     // Called on the main thread for every navigation request, frames included.
-    std::function<NavigationVerdict(const Url&)> on_navigation;
+    std::function<NavigationVerdict(const NavigationRequest&)> on_navigation;
     // Called on the main thread for every new-window request.
-    std::function<NewWindowVerdict(const Url&)> on_new_window;
+    std::function<NewWindowVerdict(const NavigationRequest&)> on_new_window;
     std::shared_ptr<DownloadHandler> downloads;
     // Called on the main thread for every permission a page asks for; a
     // request it does not allow is denied at once.

@@ -25,11 +25,6 @@ bool is_special(std::string_view scheme) {
     return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
 }
 
-std::optional<std::string> optional_text(const char* text) {
-    if (text == nullptr) return std::nullopt;
-    return std::string(text);
-}
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -70,6 +65,86 @@ std::string escape_stray_percent(std::string_view text) {
     return out;
 }
 
+// Where the part after the authority (path, query and fragment) begins:
+// right after "scheme:" for URLs without "//", else at the first "/", "?" or
+// "#" after the host.
+std::size_t tail_start(std::string_view text) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return text.size();
+    std::size_t start = colon + 1;
+    if (text.substr(start, 2) != "//") return start;
+    std::size_t end = text.find_first_of("/?#", start + 2);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+// A path segment of only "." and "%2e" (either case) is a dot segment by the
+// WHATWG rules. Writing such segments with plain dots lets GLib remove them,
+// before every other escape is shielded from its normalisation.
+std::string plain_dot_segments(std::string_view path) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view segment = path.substr(start, end - start);
+        std::string dots;
+        for (std::size_t i = 0; i < segment.size();) {
+            if (segment[i] == '.') {
+                dots.push_back('.');
+                i += 1;
+            } else if (segment.substr(i, 3) == "%2e" || segment.substr(i, 3) == "%2E") {
+                dots.push_back('.');
+                i += 3;
+            } else {
+                dots.clear();
+                break;
+            }
+        }
+        out += dots == "." || dots == ".." ? std::string_view(dots) : segment;
+        if (end < path.size()) out.push_back('/');
+        start = end + 1;
+    }
+    return out;
+}
+
+// GLib's normalisation decodes escapes of unreserved characters ("/%61pp"
+// becomes "/app") and upper-cases the hex digits of the others. Paths are
+// compared byte for byte as the engine wrote them, so an escape must survive
+// parsing: every "%" after the authority is written "%25", which GLib keeps
+// as it is, and turned back after parsing.
+std::string shield_escapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        out.push_back(c);
+        if (c == '%') out += "25";
+    }
+    return out;
+}
+
+std::string unshield_escapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out.push_back(text[i]);
+        if (text[i] == '%' && text.substr(i + 1, 2) == "25") i += 2;
+    }
+    return out;
+}
+
+std::string shield_tail(std::string_view text) {
+    std::size_t tail = tail_start(text);
+    std::string_view rest = text.substr(tail);
+    std::size_t path_end = std::min(rest.find_first_of("?#"), rest.size());
+    return std::string(text.substr(0, tail)) +
+           shield_escapes(plain_dot_segments(rest.substr(0, path_end)) + std::string(rest.substr(path_end)));
+}
+
+std::optional<std::string> unshielded(const char* text) {
+    if (text == nullptr) return std::nullopt;
+    return unshield_escapes(text);
+}
+
 }  // namespace
 
 std::optional<int> default_port(std::string_view scheme) {
@@ -80,7 +155,7 @@ std::optional<int> default_port(std::string_view scheme) {
 }
 
 std::optional<Url> Url::parse(std::string_view text) {
-    std::string owned = escape_stray_percent(text);
+    std::string owned = shield_tail(escape_stray_percent(text));
     // GLib accepts raw spaces and other bytes that a WHATWG parser would
     // percent-encode; everything WebKit hands us is already canonical, so
     // refusing control characters is the only guard needed here.
@@ -98,23 +173,25 @@ std::optional<Url> Url::parse(std::string_view text) {
     if (is_special(url.m_scheme) && url.m_host.empty()) return std::nullopt;
     int port = g_uri_get_port(uri.get());
     if (port >= 0 && default_port(url.m_scheme) != port) url.m_port = port;
-    url.m_path = g_uri_get_path(uri.get());
+    url.m_path = unshield_escapes(g_uri_get_path(uri.get()));
     if (url.m_path.empty() && is_special(url.m_scheme)) url.m_path = "/";
-    url.m_query = optional_text(g_uri_get_query(uri.get()));
-    url.m_fragment = optional_text(g_uri_get_fragment(uri.get()));
+    url.m_query = unshielded(g_uri_get_query(uri.get()));
+    url.m_fragment = unshielded(g_uri_get_fragment(uri.get()));
+    url.m_original = std::string(text);
     return url;
 }
 
 std::optional<Url> Url::join(std::string_view reference) const {
-    std::string base = str();
-    std::string ref(reference);
+    // Both sides shielded, so that the escapes of the result are as written.
+    std::string base = shield_tail(str());
+    std::string ref = shield_escapes(escape_stray_percent(reference));
     GError* error = nullptr;
     char* joined = g_uri_resolve_relative(base.c_str(), ref.c_str(), G_URI_FLAGS_ENCODED, &error);
     if (joined == nullptr) {
         g_clear_error(&error);
         return std::nullopt;
     }
-    auto result = parse(joined);
+    auto result = parse(unshield_escapes(joined));
     g_free(joined);
     return result;
 }

@@ -13,10 +13,9 @@ namespace tovaru {
 // lower-case scheme and (for http/https) host, the default port elided,
 // dot segments removed, an empty path of http/https read as "/", a "%" that
 // starts no escape kept as a literal "%" (written "%25").
-// It is deliberately not a general WHATWG parser. One difference callers may
-// meet: GLib decodes escapes of unreserved characters ("%61" becomes "a") and
-// upper-cases the hex digits of the others, where WHATWG keeps them as
-// written. Both forms name the same resource on every server.
+// It is deliberately not a general WHATWG parser. Percent escapes in the
+// path, query and fragment stay exactly as written ("/%61pp" is not "/app"),
+// as WHATWG keeps them; only dot segments written as "%2e" count as dots.
 class Url {
 public:
     static std::optional<Url> parse(std::string_view text);
@@ -40,6 +39,9 @@ public:
     const std::optional<std::string>& fragment() const { return m_fragment; }
 
     std::string str() const;
+    // The text this URL was parsed from, byte for byte. What the engine asked
+    // for is handed on in this form, never in a re-serialisation.
+    const std::string& original() const { return m_original; }
 
     // True for the schemes whose origin is a (scheme, host, port) tuple.
     bool has_tuple_origin() const;
@@ -62,6 +64,7 @@ private:
     std::string m_path;
     std::optional<std::string> m_query;
     std::optional<std::string> m_fragment;
+    std::string m_original;
 };
 
 std::optional<int> default_port(std::string_view scheme);

@@ -123,18 +123,84 @@ test('a Figma view from the web host\'s "/embed" and an about:blank frame load i
     assert.deepEqual(app.browser_log().slice(logged), [], 'nothing opened outside');
 });
 
-test('a frame of another site is opened outside and does not load', async () => {
+test('a frame of another site neither loads nor reaches the browser on its own', async () => {
     const since = await service.mark();
     const logged = app.browser_log().length;
     await service.action({ type: 'add-frame', which: 'other' });
-    await app.wait_browser_url((url) => url === 'https://other.test/frame', { after: logged });
-    await sleep(1000);
+    await sleep(1500);
+    assert.deepEqual(app.browser_log().slice(logged), [], 'nothing was pushed into the browser');
     assert.equal((await service.reports({ page: 'other' }, since)).length, 0);
     await assert_window_stayed(since);
 });
 
-// Navigations the page makes by itself (location.href): each one opens
-// outside, exactly as written, and the window keeps "/app".
+// A real click on a link that the page has just been given.
+async function click_new_link(id, href) {
+    const since = await service.mark();
+    await service.action({ type: 'add-link', id, href });
+    await service.wait_report({ event: 'link-added', data: (d) => d.id === id }, { since });
+    await app.click(id);
+}
+
+test('a page and a Figma frame cannot start a help viewer, a file share or an application\'s own scheme', async () => {
+    await ensure_app_page();
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    const hrefs = ['ghelp:gnome-terminal', 'smb://share.test/public/run.sh', 'x-e2e-app://launch?run=1'];
+    for (const [i, href] of hrefs.entries()) await click_new_link(`link-scheme-${i}`, href);
+    for (const href of hrefs) await service.action({ type: 'frame', which: 'figma', message: { navigate: href } });
+    // A mail link clicked after them still reaches the desktop, so the
+    // desktop was listening all along.
+    await app.click('link-mailto');
+    await app.wait_browser_url((url) => url === 'mailto:help@tovaru.test', { after: logged });
+    await sleep(500);
+    assert.deepEqual(app.browser_log().slice(logged).map((e) => e.url), ['mailto:help@tovaru.test']);
+    await assert_window_stayed(since);
+});
+
+test('a frame that navigates outside without a click hands nothing to the desktop', async () => {
+    await ensure_app_page();
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await service.action({ type: 'frame', which: 'figma', message: { navigate: 'https://other.test/from-frame' } });
+    await service.action({ type: 'frame', which: 'figma', message: { navigate: 'mailto:frame@tovaru.test' } });
+    await sleep(2000);
+    assert.deepEqual(app.browser_log().slice(logged), []);
+    assert.equal((await service.requests({ host: 'other.test' }, since)).length, 0);
+});
+
+test('the service\'s own redirect of the page to another site opens outside without a click', async () => {
+    await ensure_app_page();
+    const since = await service.mark();
+    const logged = app.browser_log().length;
+    await service.action({ type: 'navigate', href: 'https://tovaru.test/api/redirect-outside' });
+    await app.wait_browser_url((url) => url === 'https://other.test/redirected', { after: logged });
+    await sleep(300);
+    await assert_window_stayed(since);
+    assert.equal((await service.requests({ host: 'other.test' }, since)).length, 0);
+});
+
+test('a service that answers "/app" with a redirect to "/" does not keep the window bouncing', async () => {
+    await ensure_app_page();
+    await service.configure({ app_redirect: '/' });
+    try {
+        const since = await service.mark();
+        await app.click('link-home');
+        await sleep(4000);
+        const rounds = (await service.requests({ host: 'tovaru.test', path: '/app' }, since)).length;
+        assert.ok(rounds >= 1, 'the landing page was sent to "/app"');
+        assert.ok(rounds <= 10, `the loop was cut short (${rounds} requests of "/app" in 4 s)`);
+        const later = await service.mark();
+        await sleep(1500);
+        assert.equal((await service.requests({ host: 'tovaru.test', path: '/app' }, later)).length, 0,
+            'and stays stopped');
+    } finally {
+        await service.configure({ app_redirect: null });
+    }
+    await ensure_app_page();
+});
+
+// Links the user clicks in the page: each one opens outside, exactly as
+// written, and the window keeps "/app".
 const opened_outside = [
     ['a path differing only in case', 'https://tovaru.test/App'],
     ['a page below a landing path', 'https://tovaru.test/en/index.html'],
@@ -142,11 +208,13 @@ const opened_outside = [
     ['the home host over plain http', 'http://tovaru.test/app'],
     ['the home host on another port', 'https://tovaru.test:8443/app'],
     ['the Figma web host outside "/embed"', 'https://www.figma.com/file/abc'],
+    ['"/app" written with an escape', 'https://tovaru.test/%61pp'],
 ];
 
 // Paths below "/api/" load in the window, the sign-in start with a trailing
-// slash among them: it is not the sign-in start and starts nothing.
-for (const path of ['/api/auth/quendo/start/', '/api/anything']) {
+// slash or an escaped letter among them: neither is the sign-in start, and
+// neither starts anything.
+for (const path of ['/api/auth/quendo/start/', '/api/auth/quendo/star%74', '/api/anything']) {
     test(`stays in the window: "${path}"`, async () => {
         await ensure_app_page();
         const since = await service.mark();
@@ -159,11 +227,12 @@ for (const path of ['/api/auth/quendo/start/', '/api/anything']) {
     });
 }
 
-for (const [name, href] of opened_outside) {
+for (const [i, [name, href]] of opened_outside.entries()) {
     test(`opens outside: ${name}`, async () => {
+        await ensure_app_page();
         const since = await service.mark();
         const logged = app.browser_log().length;
-        await service.action({ type: 'navigate', href });
+        await click_new_link(`link-outside-${i}`, href);
         await app.wait_browser_url((url) => url === href, { after: logged });
         await sleep(300);
         await assert_window_stayed(since);

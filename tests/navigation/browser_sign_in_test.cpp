@@ -161,5 +161,17 @@ TEST(StartBrowserSignIn, TwoStartsOpenTwoPagesWithTheirOwnListenerAndChallenge) 
     EXPECT_EQ(ports.size(), 2u);
 }
 
+TEST(StartBrowserSignIn, ABrowserThatCannotBeOpenedClosesTheListenerAtOnce) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    fake->add_window("main");
+    fake->open_result = shell::OpenResult::failed;
+    start_browser_sign_in(fake, parse_or_die(expand_home("{home}/api/auth/quendo/start")));
+    ASSERT_EQ(fake->opened.size(), 1u);
+    auto pairs = parse_or_die(fake->opened[0]).query_pairs();
+    ASSERT_GE(pairs.size(), 2u);
+    EXPECT_FALSE(accepts_connections(static_cast<std::uint16_t>(std::stoi(pairs[1].second))))
+        << "nobody can call back, so nothing is left listening";
+}
+
 }  // namespace
 }  // namespace tovaru

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "navigation/test_urls.h"
 #include "support/fake_shell.h"
@@ -42,6 +47,11 @@ const PolicyCase kPolicyCases[] = {
     {"sign_in", "{home}/api/auth/quendo/start", Outcome::start_sign_in},
     {"sign_in_query", "{home}/api/auth/quendo/start?provider=microsoft#x", Outcome::start_sign_in},
     {"sign_in_trailing_slash", "{home}/api/auth/quendo/start/", Outcome::allow},
+    // Paths as written: an escape is not the character it stands for.
+    {"escaped_app", "{home}/%61pp", Outcome::open_outside},
+    {"escaped_slash_app", "{home}/%2Fapp", Outcome::open_outside},
+    {"escaped_sign_in", "{home}/api/auth/quendo/star%74", Outcome::allow},
+    {"escaped_landing", "{home}/%65n", Outcome::open_outside},
     // Landing pages.
     {"no_path", "{home}", Outcome::redirect_to_app},
     {"root", "{home}/", Outcome::redirect_to_app},
@@ -70,95 +80,242 @@ const PolicyCase kPolicyCases[] = {
     {"data", "data:text/html,<p>x</p>", Outcome::allow},
     {"blob", "blob:{home}/0b1c", Outcome::allow},
     {"blob_foreign", "blob:https://evil.test/0b1c", Outcome::allow},
+    // Only web, mail and phone addresses are handed to the desktop.
     {"mailto", "mailto:help@tovaru.test", Outcome::open_outside},
+    {"tel", "tel:+81-3-0000-0000", Outcome::open_outside},
     {"file", "file:///etc/passwd", Outcome::refuse},
     {"file_in_downloads", "file:///root/Downloads/run.desktop", Outcome::refuse},
-    {"javascript", "javascript:alert(1)", Outcome::open_outside},
+    {"javascript", "javascript:alert(1)", Outcome::refuse},
+    {"vbscript", "vbscript:msgbox(1)", Outcome::refuse},
+    {"ghelp", "ghelp:gnome-terminal", Outcome::refuse},
+    {"smb", "smb://server.test/share/run.sh", Outcome::refuse},
+    {"sftp", "sftp://user@server.test/home", Outcome::refuse},
+    {"unknown_app_scheme", "steam://run/123", Outcome::refuse},
+    {"upper_case_scheme", "GHELP:x", Outcome::refuse},
     // The shell's own names.
     {"asset_start_page", "tovaru://localhost/index.html", Outcome::allow},
-    {"command_scheme", "tovaru-ipc://localhost/notices", Outcome::open_outside},
+    {"command_scheme", "tovaru-ipc://localhost/notices", Outcome::refuse},
     {"http_localhost", "http://localhost/index.html", Outcome::open_outside},
     {"https_localhost", "https://localhost/index.html", Outcome::open_outside},
     {"other_site", "https://example.test/", Outcome::open_outside},
     {"other_site_http", "http://example.test/app", Outcome::open_outside},
 };
 
-class NavigationPolicy : public ::testing::TestWithParam<PolicyCase> {};
+class PolicyRows : public ::testing::TestWithParam<PolicyCase> {};
 
-TEST_P(NavigationPolicy, ClassifiesByTheFirstMatchingRow) {
+TEST_P(PolicyRows, ClassifiesByTheFirstMatchingRow) {
     const PolicyCase& c = GetParam();
     EXPECT_EQ(classify_navigation(parse_or_die(expand_home(c.url))), c.outcome) << expand_home(c.url);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NavigationPolicy, ::testing::ValuesIn(kPolicyCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PolicyRows, ::testing::ValuesIn(kPolicyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using shell::NavigationRequest;
+using shell::NewWindowVerdict;
+using shell::RequestFrame;
+using shell::UserGesture;
+
+NavigationRequest top_level(std::string_view url, UserGesture gesture = UserGesture::none) {
+    return {parse_or_die(expand_home(url)), RequestFrame::top_level, gesture};
+}
+
+NavigationRequest from_frame(std::string_view url, UserGesture gesture = UserGesture::none) {
+    return {parse_or_die(expand_home(url)), RequestFrame::subframe, gesture};
+}
+
+// A clock the test moves by hand.
+struct ManualClock {
+    std::shared_ptr<RedirectLoopGuard::Clock::time_point> now =
+        std::make_shared<RedirectLoopGuard::Clock::time_point>();
+    RedirectLoopGuard::Now reader() const {
+        return [now = now] { return *now; };
+    }
+    void advance(std::chrono::milliseconds by) { *now += by; }
+};
 
 struct PolicyWithWindow : ::testing::Test {
     std::shared_ptr<testing::FakeApp> fake = std::make_shared<testing::FakeApp>();
     std::shared_ptr<testing::FakeWindow> window = fake->add_window("main");
-    shell::AppHandlePtr app = fake;
+    ManualClock clock;
+    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+    NavigationPolicy policy{fake, clock.reader(),
+                            [log = log](std::string_view line) { log->emplace_back(line); }};
 };
 
 TEST_F(PolicyWithWindow, AllowLoadsAndTouchesNothing) {
-    EXPECT_TRUE(decide_navigation(app, parse_or_die(expand_home("{home}/app#x"))));
+    EXPECT_TRUE(policy.decide_navigation(top_level("{home}/app#x")));
     EXPECT_TRUE(fake->opened.empty());
     EXPECT_TRUE(window->requests().empty());
 }
 
-TEST_F(PolicyWithWindow, OpenOutsideHandsTheWholeUrlToTheOpener) {
-    EXPECT_FALSE(decide_navigation(app, parse_or_die("https://example.test/a?b=c#d")));
-    EXPECT_FALSE(decide_navigation(app, parse_or_die("mailto:help@tovaru.test")));
-    std::vector<std::string> expected = {"https://example.test/a?b=c#d", "mailto:help@tovaru.test"};
+TEST_F(PolicyWithWindow, OpenOutsideHandsTheUrlOnExactlyAsTheEngineWroteIt) {
+    EXPECT_FALSE(policy.decide_navigation(top_level("https://example.test/%61?b=%7e&c=%2F#d")));
+    EXPECT_FALSE(policy.decide_navigation(top_level("mailto:help@tovaru.test")));
+    std::vector<std::string> expected = {"https://example.test/%61?b=%7e&c=%2F#d", "mailto:help@tovaru.test"};
     EXPECT_EQ(fake->opened, expected);
     EXPECT_TRUE(window->requests().empty());
 }
 
+struct SourceCase {
+    const char* name;
+    const char* url;
+    RequestFrame frame;
+    UserGesture gesture;
+    bool loads;
+    // What reached the desktop: nothing, or a URL beginning with this.
+    const char* opened;
+};
+
+// Where a request comes from decides only whether it may leave the window.
+const SourceCase kSourceCases[] = {
+    {"page_outside_no_click", "https://example.test/x", RequestFrame::top_level, UserGesture::none, false,
+     "https://example.test/x"},
+    {"page_mailto_no_click", "mailto:a@b.test", RequestFrame::top_level, UserGesture::none, false,
+     "mailto:a@b.test"},
+    {"frame_outside_no_click", "https://example.test/x", RequestFrame::subframe, UserGesture::none, false,
+     ""},
+    {"frame_outside_click", "https://example.test/x", RequestFrame::subframe, UserGesture::present, false,
+     "https://example.test/x"},
+    {"frame_mailto_no_click", "mailto:a@b.test", RequestFrame::subframe, UserGesture::none, false, ""},
+    {"frame_tel_click", "tel:+1-555-0100", RequestFrame::subframe, UserGesture::present, false,
+     "tel:+1-555-0100"},
+    {"frame_sign_in_no_click", "{home}/api/auth/quendo/start", RequestFrame::subframe, UserGesture::none,
+     false, ""},
+    {"frame_sign_in_click", "{home}/api/auth/quendo/start", RequestFrame::subframe, UserGesture::present,
+     false, "{home}/desktop-login?ch="},
+    {"page_ghelp_click", "ghelp:x", RequestFrame::top_level, UserGesture::present, false, ""},
+    {"frame_smb_click", "smb://server.test/s", RequestFrame::subframe, UserGesture::present, false, ""},
+    {"page_javascript_click", "javascript:void(0)", RequestFrame::top_level, UserGesture::present, false, ""},
+    {"frame_figma_no_click", "https://embed.figma.com/x", RequestFrame::subframe, UserGesture::none, true,
+     ""},
+    {"frame_in_app_no_click", "{home}/api/x", RequestFrame::subframe, UserGesture::none, true, ""},
+};
+
+TEST(NavigationSource, OnlyHttpMailAndPhoneLeaveAndFramesOnlyOnAClick) {
+    for (const auto& c : kSourceCases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<testing::FakeApp>();
+        fake->add_window("main");
+        NavigationPolicy policy(fake, RedirectLoopGuard::Clock::now, [](std::string_view) {});
+        EXPECT_EQ(policy.decide_navigation({parse_or_die(expand_home(c.url)), c.frame, c.gesture}), c.loads);
+        std::string opened = expand_home(c.opened);
+        if (opened.empty()) {
+            EXPECT_TRUE(fake->opened.empty()) << fake->opened.front();
+        } else {
+            ASSERT_EQ(fake->opened.size(), 1u);
+            EXPECT_TRUE(fake->opened[0].starts_with(opened)) << fake->opened[0];
+        }
+    }
+}
+
+TEST_F(PolicyWithWindow, RefusedSchemesAreLoggedOnceEachAndByTheSchemeOnly) {
+    EXPECT_FALSE(policy.decide_navigation(top_level("ghelp:secret-topic", UserGesture::present)));
+    EXPECT_FALSE(policy.decide_navigation(top_level("ghelp:other-topic")));
+    EXPECT_FALSE(policy.decide_navigation(from_frame("smb://server.test/share")));
+    EXPECT_EQ(policy.decide_new_window(top_level("steam://run/1", UserGesture::present)),
+              NewWindowVerdict::cancel);
+    ASSERT_EQ(log->size(), 3u);
+    EXPECT_NE((*log)[0].find("\"ghelp:\""), std::string::npos) << (*log)[0];
+    EXPECT_NE((*log)[1].find("\"smb:\""), std::string::npos) << (*log)[1];
+    EXPECT_NE((*log)[2].find("\"steam:\""), std::string::npos) << (*log)[2];
+    for (const auto& line : *log) EXPECT_EQ(line.find("topic"), std::string::npos) << line;
+    EXPECT_TRUE(fake->opened.empty());
+}
+
 TEST_F(PolicyWithWindow, LocalFilesAreNeverOpened) {
-    EXPECT_FALSE(decide_navigation(app, parse_or_die("file:///tmp/x.sh")));
-    EXPECT_EQ(decide_new_window(app, parse_or_die("file:///tmp/x.sh")), shell::NewWindowVerdict::cancel);
+    EXPECT_FALSE(policy.decide_navigation(top_level("file:///tmp/x.sh", UserGesture::present)));
+    EXPECT_EQ(policy.decide_new_window(top_level("file:///tmp/x.sh", UserGesture::present)),
+              NewWindowVerdict::cancel);
     EXPECT_TRUE(fake->opened.empty());
     EXPECT_TRUE(window->requests().empty());
 }
 
 TEST_F(PolicyWithWindow, LandingPageRedirectsToTheAppFromAnotherThread) {
-    EXPECT_FALSE(decide_navigation(app, parse_or_die(expand_home("{home}/en/"))));
+    EXPECT_FALSE(policy.decide_navigation(top_level("{home}/en/")));
     ASSERT_TRUE(window->wait_for_requests(1));
     EXPECT_EQ(window->requests().front(), "navigate " + home_origin_text() + "/app");
     EXPECT_TRUE(fake->opened.empty());
 }
 
+TEST_F(PolicyWithWindow, ALandingRedirectThatKeepsComingBackIsCutShort) {
+    // "/app" answered with a redirect to "/" comes back here at once, round
+    // after round.
+    std::size_t admitted = RedirectLoopGuard::kMostRedirects;
+    for (std::size_t i = 0; i < admitted + 3; ++i) {
+        EXPECT_FALSE(policy.decide_navigation(top_level("{home}/")));
+        clock.advance(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(window->wait_for_requests(admitted));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(window->requests().size(), admitted) << "the window stays where it is";
+    EXPECT_EQ(log->size(), 1u) << "one line for the loop, not one per round";
+
+    // A visit long after is a visit, not the loop.
+    clock.advance(RedirectLoopGuard::kWindow);
+    EXPECT_FALSE(policy.decide_navigation(top_level("{home}/")));
+    EXPECT_TRUE(window->wait_for_requests(admitted + 1));
+}
+
 TEST_F(PolicyWithWindow, RedirectWithoutAWindowDoesNothing) {
     fake->windows.clear();
-    EXPECT_FALSE(decide_navigation(app, parse_or_die(expand_home("{home}/"))));
+    EXPECT_FALSE(policy.decide_navigation(top_level("{home}/")));
     EXPECT_TRUE(fake->opened.empty());
 }
 
 TEST_F(PolicyWithWindow, SignInStartOpensTheDesktopLoginPage) {
-    EXPECT_FALSE(decide_navigation(app, parse_or_die(expand_home("{home}/api/auth/quendo/start"))));
+    EXPECT_FALSE(policy.decide_navigation(top_level("{home}/api/auth/quendo/start")));
     ASSERT_EQ(fake->opened.size(), 1u);
     EXPECT_TRUE(fake->opened[0].starts_with(home_origin_text() + "/desktop-login?ch=")) << fake->opened[0];
     EXPECT_TRUE(window->requests().empty());
 }
 
+TEST(RedirectLoopGuardTest, AdmitsAFewWithinTheWindowThenWaitsForThemToAge) {
+    ManualClock clock;
+    RedirectLoopGuard guard(clock.reader());
+    for (std::size_t i = 0; i < RedirectLoopGuard::kMostRedirects; ++i) {
+        EXPECT_TRUE(guard.admit()) << i;
+        clock.advance(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(guard.admit());
+    // Refused attempts do not count: once the first admitted one ages out,
+    // exactly one more goes ahead.
+    clock.advance(RedirectLoopGuard::kWindow -
+                  std::chrono::milliseconds(500 * RedirectLoopGuard::kMostRedirects));
+    EXPECT_TRUE(guard.admit());
+    EXPECT_FALSE(guard.admit());
+}
+
 struct NewWindowCase {
     const char* name;
     const char* url;
-    shell::NewWindowVerdict verdict;
+    UserGesture gesture;
+    NewWindowVerdict verdict;
     // What the request set going: "" nothing, "opened", "navigated".
     const char* effect;
 };
 
 const NewWindowCase kNewWindowCases[] = {
-    {"in_app_page", "{home}/app#/o/x", shell::NewWindowVerdict::load_in_window, ""},
-    {"api_file", "{home}/api/files/1", shell::NewWindowVerdict::load_in_window, ""},
-    {"blob", "blob:{home}/1", shell::NewWindowVerdict::load_in_window, ""},
-    {"other_site", "https://example.test/help", shell::NewWindowVerdict::cancel, "opened"},
-    {"home_other_path", "{home}/terms", shell::NewWindowVerdict::cancel, "opened"},
-    {"mailto", "mailto:a@b.test", shell::NewWindowVerdict::cancel, "opened"},
-    {"landing", "{home}/", shell::NewWindowVerdict::cancel, "navigated"},
-    {"sign_in", "{home}/api/auth/quendo/start", shell::NewWindowVerdict::cancel, "opened"},
-    // An empty window.open() would blank the app if loaded in place.
-    {"about_blank", "about:blank", shell::NewWindowVerdict::cancel, ""},
+    {"in_app_page", "{home}/app#/o/x", UserGesture::present, NewWindowVerdict::load_in_window, ""},
+    {"api_file", "{home}/api/files/1", UserGesture::present, NewWindowVerdict::load_in_window, ""},
+    {"start_page", "tovaru://localhost/index.html", UserGesture::present, NewWindowVerdict::load_in_window,
+     ""},
+    // Content of the requester's making never replaces the service's page.
+    {"data", "data:text/html,<h1>x</h1>", UserGesture::present, NewWindowVerdict::cancel, ""},
+    {"blob", "blob:{home}/1", UserGesture::present, NewWindowVerdict::cancel, ""},
+    {"about_blank", "about:blank", UserGesture::present, NewWindowVerdict::cancel, ""},
+    {"about_srcdoc", "about:srcdoc", UserGesture::present, NewWindowVerdict::cancel, ""},
+    {"figma_embed", "https://embed.figma.com/design/x", UserGesture::present, NewWindowVerdict::cancel,
+     "opened"},
+    {"figma_web_embed", "https://www.figma.com/embed?x", UserGesture::present, NewWindowVerdict::cancel,
+     "opened"},
+    {"other_site", "https://example.test/help", UserGesture::present, NewWindowVerdict::cancel, "opened"},
+    {"other_site_no_click", "https://example.test/help", UserGesture::none, NewWindowVerdict::cancel, ""},
+    {"home_other_path", "{home}/terms", UserGesture::present, NewWindowVerdict::cancel, "opened"},
+    {"mailto", "mailto:a@b.test", UserGesture::present, NewWindowVerdict::cancel, "opened"},
+    {"ghelp", "ghelp:x", UserGesture::present, NewWindowVerdict::cancel, ""},
+    {"landing", "{home}/", UserGesture::present, NewWindowVerdict::cancel, "navigated"},
+    {"sign_in", "{home}/api/auth/quendo/start", UserGesture::present, NewWindowVerdict::cancel, "opened"},
 };
 
 TEST(NewWindow, EveryRequestEndsSomewhereDefined) {
@@ -166,7 +323,8 @@ TEST(NewWindow, EveryRequestEndsSomewhereDefined) {
         SCOPED_TRACE(c.name);
         auto fake = std::make_shared<testing::FakeApp>();
         auto window = fake->add_window("main");
-        EXPECT_EQ(decide_new_window(fake, parse_or_die(expand_home(c.url))), c.verdict);
+        NavigationPolicy policy(fake, RedirectLoopGuard::Clock::now, [](std::string_view) {});
+        EXPECT_EQ(policy.decide_new_window(from_frame(c.url, c.gesture)), c.verdict);
         std::string effect = c.effect;
         EXPECT_EQ(fake->opened.size(), effect == "opened" ? 1u : 0u);
         if (effect == "navigated") {

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+
 #include "private_session_bus.h"
 #include "spin_main_loop.h"
 
@@ -138,7 +139,8 @@ private:
 
 class RecordingOpener : public Opener {
 public:
-    void open_url(const std::string& url) override { opened.push_back(url); }
+    using Opener::open_url;
+    void open_url(const std::string& url, Done) override { opened.push_back(url); }
     std::vector<std::string> opened;
 };
 
@@ -250,6 +252,17 @@ TEST_F(DbusServicesTest, WithoutAWorkingFileManagerTheFolderOpens) {
     viewer.show_file("/home/user/ダウンロード/b.txt");
     ASSERT_TRUE(testing::spin_until([&] { return fallback.opened.size() == 2; }));
     EXPECT_EQ(fallback.opened[1], "file:///home/user/%E3%83%80%E3%82%A6%E3%83%B3%E3%83%AD%E3%83%BC%E3%83%89");
+}
+
+// A caller that waits on the launch (the sign-in) must hear about a failure
+// rather than wait for a browser that never comes.
+TEST(GioOpenerTest, ALaunchWithNoApplicationForTheSchemeReportsFailure) {
+    GioOpener opener;
+    std::vector<OpenResult> results;
+    opener.open_url("x-tovaru-nobody-handles-this:1", [&](OpenResult result) { results.push_back(result); });
+    ASSERT_TRUE(testing::spin_until([&] { return !results.empty(); }));
+    pump_for(100);
+    EXPECT_EQ(results, std::vector<OpenResult>{OpenResult::failed}) << "reported once";
 }
 
 }  // namespace

@@ -115,7 +115,9 @@ public:
         description.min_width = 320;
         description.min_height = 240;
         description.document_start_script = std::move(start_script);
-        description.on_navigation = [](const Url&) { return shell::NavigationVerdict::allow; };
+        description.on_navigation = [](const shell::NavigationRequest&) {
+            return shell::NavigationVerdict::allow;
+        };
         return description;
     }
     void close(const std::string& label) {

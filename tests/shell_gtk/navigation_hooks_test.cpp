@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "live_shell.h"
 
 namespace tovaru::testing {
@@ -9,9 +11,12 @@ TEST(NavigationHooks, EveryRequestFramesIncludedPassesTheHookAndCancelKeepsThePa
     auto& live = LiveShell::get();
     auto asked = std::make_shared<std::vector<std::string>>();
     auto description = LiveShell::spec_for("navigation", "framed.html");
-    description.on_navigation = [asked](const Url& url) {
-        asked->push_back(url.str());
-        return url.query() == "blocked" ? shell::NavigationVerdict::cancel : shell::NavigationVerdict::allow;
+    auto frame_request = std::make_shared<std::optional<shell::NavigationRequest>>();
+    description.on_navigation = [asked, frame_request](const shell::NavigationRequest& request) {
+        asked->push_back(request.url.original());
+        if (request.url.query() == "in-frame") *frame_request = request;
+        return request.url.query() == "blocked" ? shell::NavigationVerdict::cancel
+                                                : shell::NavigationVerdict::allow;
     };
     ASSERT_EQ(live.shell().create_window(description), "");
     auto window = live.shell().app()->window("navigation");
@@ -20,6 +25,10 @@ TEST(NavigationHooks, EveryRequestFramesIncludedPassesTheHookAndCancelKeepsThePa
     };
     ASSERT_TRUE(spin_until([&] { return seen("tovaru://localhost/plain.html?in-frame"); }));
     EXPECT_EQ(asked->front(), "tovaru://localhost/framed.html");
+    // A frame loading on its own: no click, and not known to be the page.
+    ASSERT_TRUE(frame_request->has_value());
+    EXPECT_EQ((*frame_request)->gesture, shell::UserGesture::none);
+    EXPECT_EQ((*frame_request)->frame, shell::RequestFrame::subframe);
 
     window->navigate("tovaru://localhost/plain.html?blocked");
     ASSERT_TRUE(spin_until([&] { return seen("tovaru://localhost/plain.html?blocked"); }));
@@ -42,8 +51,8 @@ TEST_P(NewWindowTest, NeverMakesASecondViewAndLoadsOnlyWhenAsked) {
     auto requested = std::make_shared<std::vector<std::string>>();
     const std::string label = c.name;
     auto description = LiveShell::spec_for(label, "plain.html");
-    description.on_new_window = [requested, verdict = c.verdict](const Url& url) {
-        requested->push_back(url.str());
+    description.on_new_window = [requested, verdict = c.verdict](const shell::NavigationRequest& request) {
+        requested->push_back(request.url.original());
         return verdict;
     };
     ASSERT_EQ(live.shell().create_window(description), "");

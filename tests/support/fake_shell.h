@@ -66,7 +66,19 @@ public:
     shell::Notifier& notifier() override { return *this; }
     shell::FileViewer& file_viewer() override { return *this; }
 
-    void open_url(const std::string& url) override { std::lock_guard lock(m_mutex); opened.push_back(url); }
+    using shell::Opener::open_url;
+    // Records the URL and reports open_result at once, as if the launch had
+    // finished before open_url returned.
+    void open_url(const std::string& url, Done done) override {
+        shell::OpenResult result;
+        {
+            std::lock_guard lock(m_mutex);
+            opened.push_back(url);
+            result = open_result;
+        }
+        if (done) done(result);
+    }
+    shell::OpenResult open_result = shell::OpenResult::opened;
     void set_count(std::optional<std::int64_t> count) override {
         std::lock_guard lock(m_mutex);
         badge_updates.push_back(count);

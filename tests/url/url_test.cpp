@@ -58,6 +58,28 @@ const ParseCase kParseCases[] = {
      "/%25zz"},
     {"userinfo_kept", "https://u:p@t.test/app", "https://u:p@t.test/app", "https", "t.test", {}, "/app"},
     {"ipv6_host", "http://[::1]:8080/x", "http://[::1]:8080/x", "http", "::1", 8080, "/x"},
+    // Escapes stay as written, where GLib on its own would decode or re-case them.
+    {"unreserved_escape_kept",
+     "https://t.test/%61pp",
+     "https://t.test/%61pp",
+     "https",
+     "t.test",
+     {},
+     "/%61pp"},
+    {"escaped_slash_kept",
+     "https://t.test/%2Fapp",
+     "https://t.test/%2Fapp",
+     "https",
+     "t.test",
+     {},
+     "/%2Fapp"},
+    {"lower_case_hex_kept",
+     "https://t.test/a%2fb?x=%6d#%7e",
+     "https://t.test/a%2fb?x=%6d#%7e",
+     "https",
+     "t.test",
+     {},
+     "/a%2fb"},
     {"file_keeps_empty_authority", "file:///tmp/a%20b", "file:///tmp/a%20b", "file", "", {}, "/tmp/a%20b"},
     {"asset_scheme",
      "tovaru://localhost/index.html",
@@ -101,6 +123,7 @@ TEST_P(UrlParse, GivesTheCanonicalParts) {
     EXPECT_EQ(url->host(), c.host);
     EXPECT_EQ(url->port(), c.port);
     EXPECT_EQ(url->path(), c.path);
+    EXPECT_EQ(url->original(), c.input) << "the text as given is kept";
     // What we print parses back to the same URL.
     auto again = Url::parse(url->str());
     ASSERT_TRUE(again.has_value());
@@ -162,6 +185,7 @@ TEST(UrlJoin, ResolvesReferencesAgainstTheBase) {
     EXPECT_EQ(deep->join("../../../x")->str(), "https://t.test:8443/x");
     EXPECT_EQ(deep->join("?z")->str(), "https://t.test:8443/a/b?z");
     EXPECT_EQ(deep->join("//other.test/p")->str(), "https://other.test/p");
+    EXPECT_EQ(Url::parse("https://t.test/%61/b")->join("c%2f?%7e")->str(), "https://t.test/%61/c%2f?%7e");
 }
 
 struct FormCase {

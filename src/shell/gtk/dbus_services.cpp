@@ -8,15 +8,32 @@ namespace tovaru::shell::gtk {
 
 // --- opener ----------------------------------------------------------------
 
-void GioOpener::open_url(const std::string& url) {
-    run_on_main_context([url] {
+void GioOpener::open_url(const std::string& url, Done done) {
+    run_on_main_context([url, done = std::move(done)]() mutable {
         // With a display, the launch carries a startup-notification id, so
         // the desktop lets the browser come to the front.
         GdkDisplay* display = gdk_display_get_default();
         GObjectRef<GdkAppLaunchContext> context(display ? gdk_display_get_app_launch_context(display)
                                                         : nullptr);
-        g_app_info_launch_default_for_uri_async(url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
-                                                nullptr, nullptr);
+        if (!done) {
+            g_app_info_launch_default_for_uri_async(url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
+                                                    nullptr, nullptr);
+            return;
+        }
+        g_app_info_launch_default_for_uri_async(
+            url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Done> done(static_cast<Done*>(data));
+                GError* error = nullptr;
+                bool opened = g_app_info_launch_default_for_uri_finish(result, &error);
+                g_clear_error(&error);
+                try {
+                    (*done)(opened ? OpenResult::opened : OpenResult::failed);
+                } catch (...) {
+                    // No exception may unwind into GLib.
+                }
+            },
+            new Done(std::move(done)));
     });
 }
 

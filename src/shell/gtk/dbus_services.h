@@ -17,7 +17,8 @@ namespace tovaru::shell::gtk {
 class GioOpener : public Opener {
 public:
     GioOpener() = default;
-    void open_url(const std::string& url) override;
+    using Opener::open_url;
+    void open_url(const std::string& url, Done done) override;
 };
 
 // The launcher badge of the Unity LauncherEntry protocol, which docks and

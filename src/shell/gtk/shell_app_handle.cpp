@@ -1,10 +1,16 @@
 #include "shell/gtk/shell_app_handle.h"
 
+#include "shell/gtk/session_bus.h"
+
 namespace tovaru::shell::gtk {
 
 // What the application gets for a service it did not register: nothing happens.
 struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
-    void open_url(const std::string&) override {}
+    using Opener::open_url;
+    // Nothing can be opened, and the caller is told so.
+    void open_url(const std::string&, Done done) override {
+        if (done) run_on_main_context([done = std::move(done)] { done(OpenResult::failed); });
+    }
     void show_file(const std::string&) override {}
     void post(const std::string&, const std::string&) override {}
     void set_count(std::optional<std::int64_t>) override {}

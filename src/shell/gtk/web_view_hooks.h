@@ -16,8 +16,8 @@ namespace tovaru::shell::gtk {
 // without hooks is not one of ours and gets nothing.
 struct WebViewHooks {
     std::string label;
-    std::function<NavigationVerdict(const Url&)> on_navigation;
-    std::function<NewWindowVerdict(const Url&)> on_new_window;
+    std::function<NavigationVerdict(const NavigationRequest&)> on_navigation;
+    std::function<NewWindowVerdict(const NavigationRequest&)> on_new_window;
     std::shared_ptr<DownloadHandler> downloads;
     std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
     std::function<bool(const Url&)> link_leads_outside;

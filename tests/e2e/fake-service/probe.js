@@ -101,6 +101,16 @@
     document.getElementById('frames').appendChild(frame);
   }
 
+  // A link of the test's choosing, for a real click on it.
+  function add_link(id, href) {
+    var link = document.getElementById(id) || document.createElement('a');
+    link.id = id;
+    link.href = href;
+    link.textContent = id;
+    (document.querySelector('nav') || document.body).appendChild(link);
+    report('link-added', { id: id });
+  }
+
   function run(action) {
     switch (action.type) {
       case 'rect': report('rect', { id: action.id, rect: element_rect(action.id) }); break;
@@ -112,6 +122,7 @@
       case 'invoke-repeat': invoke_repeat(action); break;
       case 'eval': evaluate(action); break;
       case 'add-frame': add_frame(action.which); break;
+      case 'add-link': add_link(action.id, action.href); break;
       case 'frame': {
         var frame = document.getElementById('frame-' + action.which);
         if (frame) frame.contentWindow.postMessage(action.message, '*');
@@ -136,6 +147,13 @@
         .then(function () { setTimeout(poll, 150); });
     };
     poll();
+  }
+
+  // A frame navigates on its own, with no click, when the page asks it to.
+  if (!top_level) {
+    window.addEventListener('message', function (e) {
+      if (e.data && typeof e.data.navigate === 'string') location.href = e.data.navigate;
+    });
   }
 
   // The embedded Figma view has no invoke object (frames get no bridge), so it

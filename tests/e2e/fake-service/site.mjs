@@ -93,6 +93,13 @@ function route_tovaru(state, url, res) {
         // A delay keeps the start page on its "connecting" text for a while.
         setTimeout(() => send(res, state.config.favicon_status ?? 200, 'image/x-icon', FAVICON),
             state.config.favicon_delay_ms ?? 0);
+    } else if (p === '/api/redirect-outside') {
+        res.writeHead(302, { Location: 'https://other.test/redirected', 'Cache-Control': 'no-store' });
+        res.end();
+    } else if (p === '/app' && state.config.app_redirect) {
+        // As a service may answer a signed-out user.
+        res.writeHead(302, { Location: state.config.app_redirect, 'Cache-Control': 'no-store' });
+        res.end();
     } else if (p === '/app' || (p === '/app.html' && !url.searchParams.has('frame'))) {
         send_html(res, app_page(state.config));
     } else if (p === '/app.html') {

@@ -27,7 +27,9 @@ esac
 `;
 
 // A private home: HOME with a Downloads folder, the XDG folders, and the
-// recording browser registered as the default for http, https and mailto.
+// recording browser registered as the default for http, https and mailto,
+// and for a few schemes that must never reach the desktop (a help viewer's,
+// a file share's and an application's own), so that handing one on shows.
 // auto_sign_in: the browser also completes each sign-in (for the demo).
 export function make_home(name, { auto_sign_in = false } = {}) {
     instance_count += 1;
@@ -53,7 +55,7 @@ export function make_home(name, { auto_sign_in = false } = {}) {
         `#!/bin/sh\nprintf '%s\\t%s\\n' "$(date +%s%3N)" "$1" >> '${dirs.browser_log}'\n` +
         (auto_sign_in ? AUTO_SIGN_IN : ''), { mode: 0o755 });
     fs.mkdirSync(path.join(dirs.data, 'applications'));
-    const schemes = ['http', 'https', 'mailto'].map((s) => `x-scheme-handler/${s}`);
+    const schemes = ['http', 'https', 'mailto', 'ghelp', 'smb', 'x-e2e-app'].map((s) => `x-scheme-handler/${s}`);
     fs.writeFileSync(path.join(dirs.data, 'applications', 'e2e-browser.desktop'),
         '[Desktop Entry]\nType=Application\nName=E2E Browser\nNoDisplay=true\n' +
         `Exec=${recorder} %u\nMimeType=${schemes.join(';')};\n`);
