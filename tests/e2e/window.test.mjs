@@ -96,6 +96,19 @@ test('zoom in, out and back to 100 % with the keyboard, as the page sees it', as
         await wait_inner_width(base / 1.1, 'innerWidth at 110 % after Ctrl+wheel up');
         await xdotool('click', '5');
         await wait_inner_width(base, 'innerWidth at 100 % after Ctrl+wheel down');
+        // A page that uses Ctrl+wheel itself keeps it.
+        await page_eval(`(function () {
+            window.__wheels = 0;
+            addEventListener('wheel', function (e) {
+                if (e.ctrlKey) { e.preventDefault(); window.__wheels += 1; }
+            }, { passive: false });
+            return true;
+        })()`);
+        await xdotool('click', '4');
+        await wait_for(async () => (await page_eval('window.__wheels')) > 0,
+            { timeout: 10000, what: 'the page to see the wheel' });
+        await sleep(1000);
+        assert.ok(Math.abs(await inner_width() - base) <= 2, 'the page kept its Ctrl+wheel');
     } finally {
         await xdotool('keyup', 'ctrl');
         await xdotool('mousemove', '--sync', 1919, 1079);
