@@ -16,6 +16,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # running without a display, and observing the desktop in tests
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 libglib2.0-bin
+  # a dictionary for the spell checker (the app runs without one)
+  hunspell-en-us
   # end-to-end harness: private network namespace, test certificates
   iproute2 openssl ca-certificates util-linux procps
   # the end-to-end run on Wayland: a headless compositor, its screenshots and

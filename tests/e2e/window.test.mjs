@@ -4,16 +4,18 @@
 // file dialog and text typed through GTK's input method.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { promisify } from 'node:util';
 
 import {
     ensure_app_page, focus_window, screenshot, service, sleep, start_app, wait_app_page, wait_for, windows_of,
     xdotool,
 } from './harness/lib.mjs';
 
+const run = promisify(execFile);
 let app;
 let tags = 0;
 
@@ -94,6 +96,19 @@ test('zoom in, out and back to 100 % with the keyboard, as the page sees it', as
         await wait_inner_width(base / 1.1, 'innerWidth at 110 % after Ctrl+wheel up');
         await xdotool('click', '5');
         await wait_inner_width(base, 'innerWidth at 100 % after Ctrl+wheel down');
+        // A page that uses Ctrl+wheel itself keeps it.
+        await page_eval(`(function () {
+            window.__wheels = 0;
+            addEventListener('wheel', function (e) {
+                if (e.ctrlKey) { e.preventDefault(); window.__wheels += 1; }
+            }, { passive: false });
+            return true;
+        })()`);
+        await xdotool('click', '4');
+        await wait_for(async () => (await page_eval('window.__wheels')) > 0,
+            { timeout: 10000, what: 'the page to see the wheel' });
+        await sleep(1000);
+        assert.ok(Math.abs(await inner_width() - base) <= 2, 'the page kept its Ctrl+wheel');
     } finally {
         await xdotool('keyup', 'ctrl');
         await xdotool('mousemove', '--sync', 1919, 1079);
@@ -342,17 +357,37 @@ test('Ctrl+Q quits even when the page takes every key, and the zoom comes back n
     await wait_inner_width(base, 'innerWidth at 100 %');
 });
 
-test('MANUAL spell', async () => {
-    app = await start_app({ name: 'spell', env: { LANGUAGE: 'en_US' } });
-    await wait_app_page();
-    await page_eval(`(function () {
-        var t = document.createElement('textarea');
-        t.id = 'spell';
-        document.body.prepend(t);
-        return true;
+// Red pixels (the spell checker's underline) in a part of a window screenshot.
+async function red_pixels(file, { x, y, width, height }) {
+    const { stdout } = await run('convert', [file, '-crop',
+        `${Math.round(width)}x${Math.round(height)}+${Math.round(x)}+${Math.round(y)}`, 'txt:-']);
+    return stdout.split('\n').filter((line) => {
+        const m = line.match(/srgba?\((\d+),(\d+),(\d+)/);
+        return m && Number(m[1]) > 170 && Number(m[2]) < 90 && Number(m[3]) < 90;
+    }).length;
+}
+
+test('misspelt words in a text field are marked, in the language of the user\'s locale', async () => {
+    await app.stop();
+    const since = await service.mark();
+    app = await start_app({ name: 'spelling', env: { LANGUAGE: 'en_US' } });
+    await wait_app_page({ since });
+    const rect = await page_eval(`(function () {
+        var field = document.createElement('textarea');
+        field.id = 'spelling';
+        field.style.cssText = 'width: 400px; height: 60px; font-size: 16px';
+        document.body.prepend(field);
+        var r = field.getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
     })()`);
-    await app.click('spell');
-    await type_text('This sentense has a speling mistaek ');
-    await sleep(2000);
-    await app.screenshot('window-spell');
+    await app.click('spelling');
+    await type_text('Every word here is spelled right ');
+    await sleep(1500);
+    assert.equal(await red_pixels(await app.screenshot('window-spelling-right'), rect), 0);
+    await type_text('but sentense has a speling mistaek ');
+    const marked = await wait_for(async () => {
+        const count = await red_pixels(await app.screenshot('window-spelling-wrong'), rect);
+        return count > 0 ? count : null;
+    }, { timeout: 10000, what: 'the misspelt words to be marked' });
+    assert.ok(marked > 0);
 });
