@@ -263,6 +263,15 @@ TEST_F(StatusNotifierTrayTest, TheMenuOpensOrQuitsInTheUsersLanguage) {
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(event(2, "clicked"));
     EXPECT_EQ(quits, 1);
+
+    // Panels may batch events; an unknown item is reported, the rest still run.
+    GVariant* errors = m_watcher->call(
+        "/MenuBar", "com.canonical.dbusmenu", "EventGroup",
+        g_variant_new_parsed("([(1, 'clicked', <0>, uint32 0), (9, 'clicked', <0>, uint32 0)],)"));
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(print(errors), "([9],)");
+    g_variant_unref(errors);
+    EXPECT_EQ(activations, 2);
 }
 
 TEST_F(StatusNotifierTrayTest, AnEndedTrayLeavesTheBus) {
