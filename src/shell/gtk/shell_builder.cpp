@@ -61,7 +61,7 @@ void bring_main_window_forward(const std::weak_ptr<ShellAppHandle>& handle) {
 
 // The unread count goes to the dock's launcher badge and to a tray icon:
 // docks that draw badges (KDE Plasma, Dash to Dock, Plank) show the first,
-// panels with a tray (stock GNOME with the AppIndicator extension, and
+// panels with a tray (KDE, Xfce, GNOME with the AppIndicator extension and
 // others) the second.
 std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<void()> bring_forward) {
     auto badges = std::make_unique<BadgeGroup>();
