@@ -216,12 +216,16 @@ async function tray_call(object_path, method, ...args) {
     return stdout;
 }
 
-test('the tray icon registers with the panel and follows the count', async () => {
+test('the tray icon registers with the panel and follows the count', async (t) => {
     const registration = await wait_bus_event({ kind: 'tray-register' }, { since: start_mark });
     assert.match(registration.service, /^org\.kde\.StatusNotifierItem-\d+-1$/);
     const since = bus_mark();
+    const mark = await service.mark();
     await service.action({ type: 'invoke', command: 'notices', args: { count: 21, fresh: false, ja: false } });
+    const start = await service.wait_report({ event: 'invoke-start' }, { since: mark });
+    const icon = await wait_bus_event({ kind: 'tray', member: 'NewIcon' }, { since });
     await wait_bus_event({ kind: 'tray', member: 'NewToolTip' }, { since });
+    t.diagnostic(`page call → tray icon signal: ${icon.t - start.data.t0} ms`);
     const tooltip = await tray_call('/StatusNotifierItem', 'org.freedesktop.DBus.Properties.Get',
         'org.kde.StatusNotifierItem', 'ToolTip');
     assert.match(tooltip, /'Tovaru', '21 unread'/);

@@ -156,7 +156,10 @@ protected:
         options.title = "Tovaru";
         options.mark = blue_mark();
         options.language = language;
-        options.on_activate = [this] { ++activations; };
+        options.on_activate = [this](const std::string& token) {
+            ++activations;
+            tokens.push_back(token);
+        };
         options.on_quit = [this] { ++quits; };
         return std::make_unique<StatusNotifierTray>(std::move(options));
     }
@@ -171,6 +174,7 @@ protected:
 
     std::unique_ptr<RecordingWatcher> m_watcher;
     int activations = 0;
+    std::vector<std::string> tokens;  // the activation token of each activation
     int quits = 0;
 };
 
@@ -238,6 +242,15 @@ TEST_F(StatusNotifierTrayTest, AClickActivatesAndOtherGesturesDoNothing) {
                                    g_variant_new("(ii)", 10, 10)));
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(quits, 0);
+
+    // A Wayland panel's token goes with the next click, and only that one.
+    EXPECT_TRUE(m_watcher->call_ok("/StatusNotifierItem", "org.kde.StatusNotifierItem",
+                                   "ProvideXdgActivationToken", g_variant_new("(s)", "token-1")));
+    for (int click = 0; click < 2; ++click) {
+        EXPECT_TRUE(m_watcher->call_ok("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                                       g_variant_new("(ii)", 10, 10)));
+    }
+    EXPECT_EQ(tokens, (std::vector<std::string>{"", "token-1", ""}));
 }
 
 TEST_F(StatusNotifierTrayTest, TheMenuOpensOrQuitsInTheUsersLanguage) {
@@ -263,6 +276,15 @@ TEST_F(StatusNotifierTrayTest, TheMenuOpensOrQuitsInTheUsersLanguage) {
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(event(2, "clicked"));
     EXPECT_EQ(quits, 1);
+
+    // Panels may batch events; an unknown item is reported, the rest still run.
+    GVariant* errors = m_watcher->call(
+        "/MenuBar", "com.canonical.dbusmenu", "EventGroup",
+        g_variant_new_parsed("([(1, 'clicked', <0>, uint32 0), (9, 'clicked', <0>, uint32 0)],)"));
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(print(errors), "([9],)");
+    g_variant_unref(errors);
+    EXPECT_EQ(activations, 2);
 }
 
 TEST_F(StatusNotifierTrayTest, AnEndedTrayLeavesTheBus) {

@@ -1,6 +1,6 @@
 #include "shell/gtk/dbus_menu.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace tovaru::shell::gtk {
 
@@ -93,114 +93,142 @@ struct DbusMenuCalls {
         return g_variant_new("(i@a{sv}av)", id, item_properties(id, menu.m_entries, wanted), &children);
     }
 
+    static void return_unknown_item(GDBusMethodInvocation* invocation) {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs",
+                                                   "no such menu item");
+    }
+
+    static void get_layout(const DbusMenu& menu, GVariant* parameters, GDBusMethodInvocation* invocation) {
+        gint32 parent = 0, depth = 0;
+        GVariant* wanted = nullptr;
+        g_variant_get(parameters, "(ii@as)", &parent, &depth, &wanted);
+        if (known(menu, parent)) {
+            g_dbus_method_invocation_return_value(
+                invocation, g_variant_new("(u@(ia{sv}av))", kRevision, layout(menu, parent, depth, wanted)));
+        } else {
+            return_unknown_item(invocation);
+        }
+        g_variant_unref(wanted);
+    }
+
+    static void get_group_properties(const DbusMenu& menu, GVariant* parameters,
+                                     GDBusMethodInvocation* invocation) {
+        GVariant* ids = nullptr;
+        GVariant* wanted = nullptr;
+        g_variant_get(parameters, "(@ai@as)", &ids, &wanted);
+        gsize count = 0;
+        const auto* asked =
+            static_cast<const gint32*>(g_variant_get_fixed_array(ids, &count, sizeof(gint32)));
+        std::vector<gint32> list(asked, asked + count);
+        // An empty list asks for every item.
+        if (list.empty()) {
+            for (gint32 id = 0; static_cast<size_t>(id) <= menu.m_entries.size(); ++id) list.push_back(id);
+        }
+        GVariantBuilder items;
+        g_variant_builder_init(&items, G_VARIANT_TYPE("a(ia{sv})"));
+        for (gint32 id : list) {
+            if (known(menu, id))
+                g_variant_builder_add(&items, "(i@a{sv})", id, item_properties(id, menu.m_entries, wanted));
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &items));
+        g_variant_unref(ids);
+        g_variant_unref(wanted);
+    }
+
+    static void get_property(const DbusMenu& menu, GVariant* parameters, GDBusMethodInvocation* invocation) {
+        gint32 id = 0;
+        const gchar* property = nullptr;
+        g_variant_get(parameters, "(i&s)", &id, &property);
+        GVariant* properties = known(menu, id) ? item_properties(id, menu.m_entries, nullptr) : nullptr;
+        GVariant* value = properties ? g_variant_lookup_value(properties, property, nullptr) : nullptr;
+        if (properties) g_variant_unref(g_variant_ref_sink(properties));
+        if (!value) {
+            return_unknown_item(invocation);
+            return;
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+        g_variant_unref(value);
+    }
+
+    static void event(const DbusMenu& menu, GVariant* parameters, GDBusMethodInvocation* invocation) {
+        gint32 id = 0;
+        const gchar* what = nullptr;
+        g_variant_get(parameters, "(i&svu)", &id, &what, nullptr, nullptr);
+        if (!known(menu, id)) {
+            return_unknown_item(invocation);
+            return;
+        }
+        const bool clicked = g_strcmp0(what, "clicked") == 0;
+        // Answer first: the entry may end the application.
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        if (clicked) menu.click(id);
+    }
+
+    static void event_group(const DbusMenu& menu, GVariant* parameters, GDBusMethodInvocation* invocation) {
+        GVariantIter* events = nullptr;
+        g_variant_get(parameters, "(a(isvu))", &events);
+        GVariantBuilder errors;
+        g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+        std::vector<gint32> clicked;
+        gint32 id = 0;
+        const gchar* what = nullptr;
+        while (g_variant_iter_loop(events, "(i&svu)", &id, &what, nullptr, nullptr)) {
+            if (!known(menu, id))
+                g_variant_builder_add(&errors, "i", id);
+            else if (g_strcmp0(what, "clicked") == 0)
+                clicked.push_back(id);
+        }
+        g_variant_iter_free(events);
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+        for (gint32 entry : clicked) menu.click(entry);
+    }
+
+    // The menu never changes, so no item ever needs an update before it shows.
+    static void about_to_show(const DbusMenu& menu, GVariant* parameters, GDBusMethodInvocation* invocation) {
+        gint32 id = 0;
+        g_variant_get(parameters, "(i)", &id);
+        if (known(menu, id))
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+        else
+            return_unknown_item(invocation);
+    }
+
+    static void about_to_show_group(const DbusMenu& menu, GVariant* parameters,
+                                    GDBusMethodInvocation* invocation) {
+        GVariantIter* ids = nullptr;
+        g_variant_get(parameters, "(ai)", &ids);
+        GVariantBuilder updates, errors;
+        g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
+        g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+        gint32 id = 0;
+        while (g_variant_iter_next(ids, "i", &id)) {
+            if (!known(menu, id)) g_variant_builder_add(&errors, "i", id);
+        }
+        g_variant_iter_free(ids);
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(aiai)", &updates, &errors));
+    }
+
     static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
-        const DbusMenu& menu = **static_cast<std::shared_ptr<const DbusMenu>*>(data);
-        const std::string name = method;
-        auto unknown_item = [&] {
-            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.InvalidArgs",
-                                                       "no such menu item");
+        using Handler = void (*)(const DbusMenu&, GVariant*, GDBusMethodInvocation*);
+        static const std::pair<const char*, Handler> handlers[] = {
+            {"GetLayout", get_layout},
+            {"GetGroupProperties", get_group_properties},
+            {"GetProperty", get_property},
+            {"Event", event},
+            {"EventGroup", event_group},
+            {"AboutToShow", about_to_show},
+            {"AboutToShowGroup", about_to_show_group},
         };
-        if (name == "GetLayout") {
-            gint32 parent = 0, depth = 0;
-            GVariant* wanted = nullptr;
-            g_variant_get(parameters, "(ii@as)", &parent, &depth, &wanted);
-            if (known(menu, parent)) {
-                g_dbus_method_invocation_return_value(
-                    invocation,
-                    g_variant_new("(u@(ia{sv}av))", kRevision, layout(menu, parent, depth, wanted)));
-            } else {
-                unknown_item();
-            }
-            g_variant_unref(wanted);
-        } else if (name == "GetGroupProperties") {
-            GVariant* ids = nullptr;
-            GVariant* wanted = nullptr;
-            g_variant_get(parameters, "(@ai@as)", &ids, &wanted);
-            GVariantBuilder items;
-            g_variant_builder_init(&items, G_VARIANT_TYPE("a(ia{sv})"));
-            gsize count = 0;
-            const auto* asked =
-                static_cast<const gint32*>(g_variant_get_fixed_array(ids, &count, sizeof(gint32)));
-            // An empty list asks for every item.
-            std::vector<gint32> list(asked, asked + count);
-            if (list.empty()) {
-                for (gint32 id = 0; static_cast<size_t>(id) <= menu.m_entries.size(); ++id)
-                    list.push_back(id);
-            }
-            for (gint32 id : list) {
-                if (known(menu, id))
-                    g_variant_builder_add(&items, "(i@a{sv})", id,
-                                          item_properties(id, menu.m_entries, wanted));
-            }
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &items));
-            g_variant_unref(ids);
-            g_variant_unref(wanted);
-        } else if (name == "GetProperty") {
-            gint32 id = 0;
-            const gchar* property = nullptr;
-            g_variant_get(parameters, "(i&s)", &id, &property);
-            GVariant* properties = known(menu, id) ? item_properties(id, menu.m_entries, nullptr) : nullptr;
-            GVariant* value = properties ? g_variant_lookup_value(properties, property, nullptr) : nullptr;
-            if (properties) g_variant_unref(g_variant_ref_sink(properties));
-            if (value) {
-                g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
-                g_variant_unref(value);
-            } else {
-                unknown_item();
-            }
-        } else if (name == "Event") {
-            gint32 id = 0;
-            const gchar* event = nullptr;
-            g_variant_get(parameters, "(i&svu)", &id, &event, nullptr, nullptr);
-            const bool clicked = g_strcmp0(event, "clicked") == 0;
-            if (!known(menu, id)) {
-                unknown_item();
+        const DbusMenu& menu = **static_cast<std::shared_ptr<const DbusMenu>*>(data);
+        for (const auto& [name, handler] : handlers) {
+            if (g_strcmp0(method, name) == 0) {
+                handler(menu, parameters, invocation);
                 return;
             }
-            // Answer first: the entry may end the application.
-            g_dbus_method_invocation_return_value(invocation, nullptr);
-            if (clicked) menu.click(id);
-        } else if (name == "EventGroup") {
-            GVariantIter* events = nullptr;
-            g_variant_get(parameters, "(a(isvu))", &events);
-            GVariantBuilder errors;
-            g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-            std::vector<gint32> clicked;
-            gint32 id = 0;
-            const gchar* event = nullptr;
-            while (g_variant_iter_loop(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
-                if (!known(menu, id))
-                    g_variant_builder_add(&errors, "i", id);
-                else if (g_strcmp0(event, "clicked") == 0)
-                    clicked.push_back(id);
-            }
-            g_variant_iter_free(events);
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
-            for (gint32 entry : clicked) menu.click(entry);
-        } else if (name == "AboutToShow") {
-            gint32 id = 0;
-            g_variant_get(parameters, "(i)", &id);
-            if (known(menu, id))
-                g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-            else
-                unknown_item();
-        } else if (name == "AboutToShowGroup") {
-            GVariantIter* ids = nullptr;
-            g_variant_get(parameters, "(ai)", &ids);
-            GVariantBuilder updates, errors;
-            g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
-            g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-            gint32 id = 0;
-            while (g_variant_iter_next(ids, "i", &id)) {
-                if (!known(menu, id)) g_variant_builder_add(&errors, "i", id);
-            }
-            g_variant_iter_free(ids);
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(aiai)", &updates, &errors));
-        } else {
-            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
-                                                       "no such method");
         }
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                   "no such method");
     }
 
     static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,

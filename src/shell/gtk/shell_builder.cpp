@@ -53,7 +53,7 @@ std::string working_directory() {
 
 // The unread count goes to the dock's launcher badge and to a tray icon:
 // docks that draw badges (KDE Plasma, Dash to Dock, Plank) show the first,
-// panels with a tray (stock GNOME with the AppIndicator extension, and
+// panels with a tray (KDE, Xfce, GNOME with the AppIndicator extension and
 // others) the second.
 std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<void()> bring_forward) {
     auto badges = std::make_unique<BadgeGroup>();
@@ -63,7 +63,9 @@ std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<voi
     tray.title = config.product_name;
     tray.mark = config.icon;
     tray.language = tray_language_from_environment();
-    tray.on_activate = std::move(bring_forward);
+    // The click's Wayland activation token is not used yet: the window is
+    // brought forward the way a notification click brings it.
+    tray.on_activate = [bring_forward = std::move(bring_forward)](const std::string&) { bring_forward(); };
     // Quitting from the tray ends the application as closing its window or
     // a session's SIGTERM does: the loop ends and the window state is saved.
     tray.on_quit = [] { gtk_main_quit(); };

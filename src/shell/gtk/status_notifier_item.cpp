@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 #include "shell/gtk/dbus_menu.h"
 #include "shell/gtk/session_bus.h"
@@ -41,6 +42,7 @@ constexpr const char* kItemXml = R"xml(
     <method name="Activate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
     <method name="Scroll"><arg type="i" direction="in"/><arg type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg type="s" direction="in"/></method>
     <signal name="NewTitle"/>
     <signal name="NewIcon"/>
     <signal name="NewAttentionIcon"/>
@@ -71,6 +73,7 @@ struct StatusNotifierTray::State {
     std::vector<ArgbPixmap> pixmaps;
     std::shared_ptr<DbusMenu> menu;
     std::string name;
+    std::string activation_token;
 
     GObjectRef<GDBusConnection> bus;
     guint item_object = 0;
@@ -140,13 +143,23 @@ GVariant* get_item_property(GDBusConnection*, const gchar*, const gchar*, const 
 }
 
 void call_item_method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                      GVariant*, GDBusMethodInvocation* invocation, gpointer data) {
+                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
     auto state = lock(data);
     g_dbus_method_invocation_return_value(invocation, nullptr);
+    if (!state) return;
+    // A panel on Wayland sends the click's token just before Activate; it is
+    // good for that one click only.
+    if (g_strcmp0(method, "ProvideXdgActivationToken") == 0) {
+        const gchar* token = nullptr;
+        g_variant_get(parameters, "(&s)", &token);
+        state->activation_token = token;
+        return;
+    }
     // Only the primary click does something: the menu covers the rest, and
     // scrolling over the icon has nothing to change.
-    if (state && g_strcmp0(method, "Activate") == 0 && state->options.on_activate)
-        state->options.on_activate();
+    if (g_strcmp0(method, "Activate") != 0) return;
+    const std::string token = std::exchange(state->activation_token, {});
+    if (state->options.on_activate) state->options.on_activate(token);
 }
 
 void register_with_watcher(const SharedState& state) {
@@ -211,14 +224,16 @@ StatusNotifierTray::StatusNotifierTray(TrayOptions options) : m_state(std::make_
     const TrayTexts texts = tray_texts(m_state->options.language);
     // The entries hold the state weakly: the menu may outlive the tray
     // while the bus finishes a call.
-    auto entry = [weak = WeakState(m_state)](std::function<void()> TrayOptions::*callback) {
-        return [weak, callback] {
-            auto state = weak.lock();
-            if (state && !state->withdrawn && state->options.*callback) (state->options.*callback)();
-        };
+    auto open = [weak = WeakState(m_state)] {
+        auto state = weak.lock();
+        if (state && !state->withdrawn && state->options.on_activate) state->options.on_activate({});
     };
-    m_state->menu = std::make_shared<DbusMenu>(std::vector<MenuEntry>{
-        {texts.open, entry(&TrayOptions::on_activate)}, {texts.quit, entry(&TrayOptions::on_quit)}});
+    auto quit = [weak = WeakState(m_state)] {
+        auto state = weak.lock();
+        if (state && !state->withdrawn && state->options.on_quit) state->options.on_quit();
+    };
+    m_state->menu =
+        std::make_shared<DbusMenu>(std::vector<MenuEntry>{{texts.open, open}, {texts.quit, quit}});
     with_session_bus([state = m_state](GDBusConnection* bus) {
         if (bus) publish(state, bus);
     });

@@ -16,8 +16,10 @@ struct TrayOptions {
     WindowIcon mark;    // drawn as the icon, with the count on it
     TrayLanguage language = TrayLanguage::japanese;
     // Both run on the main context: a click on the icon or its "open" entry,
-    // and the menu's "quit" entry.
-    std::function<void()> on_activate;
+    // and the menu's "quit" entry. On Wayland a panel may hand over an
+    // activation token for the click (xdg-activation), without which the
+    // compositor need not let the window come forward; it is empty otherwise.
+    std::function<void(const std::string& activation_token)> on_activate;
     std::function<void()> on_quit;
 };
 
