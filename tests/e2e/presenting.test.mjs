@@ -116,16 +116,20 @@ test('the browser\'s sign-in callback leaves the window focused or asking for at
 test('size and full screen come back after a restart', { skip: !on_wayland && 'X11 keeps them in shell.test.mjs' },
     async () => {
         await swaymsg('workspace', '1');
+        // sway sizes the container, borders included; the window gets what is left.
         await swaymsg(`[con_id=${app.window}]`, 'resize', 'set', 1000, 700);
-        await wait_for(async () => (await app.geometry()).width === 1000, { timeout: 5000, what: 'the resize' });
+        const resized = await wait_for(async () => {
+            const now = await app.geometry();
+            return now.width < 1280 ? now : null;
+        }, { timeout: 5000, what: 'the resize' });
         assert.equal((await app.close()).code, 0);
 
         app = await start_app({ dirs: app.dirs });
         const g = await wait_for(async () => {
             const now = await app.geometry();
-            return now.width === 1000 ? now : null;
+            return now.width === resized.width ? now : null;
         }, { timeout: 5000, what: 'the restored size' });
-        assert.deepEqual([g.width, g.height], [1000, 700]);
+        assert.deepEqual([g.width, g.height], [resized.width, resized.height]);
 
         await swaymsg(`[con_id=${app.window}]`, 'fullscreen', 'enable');
         await wait_for(async () => (await sway_node())?.fullscreen_mode === 1, { timeout: 5000, what: 'full screen' });
@@ -133,8 +137,18 @@ test('size and full screen come back after a restart', { skip: !on_wayland && 'X
         app = await start_app({ dirs: app.dirs });
         await wait_for(async () => (await sway_node())?.fullscreen_mode === 1,
             { timeout: 5000, what: 'full screen restored' });
-        // Wayland has no window positions: the file keeps no new one.
-        const state = fs.readFileSync(path.join(app.dirs.config, APP_ID,
-            fs.readdirSync(path.join(app.dirs.config, APP_ID))[0]), 'utf8');
-        console.log(`# window state after the Wayland runs: ${state.trim()}`);
+        assert.equal((await app.close()).code, 0);
+
+        // Wayland has no window positions: a place kept from an X11 session
+        // stays in the file, untouched, for the next X11 session.
+        const state_file = path.join(app.dirs.config, APP_ID, fs.readdirSync(path.join(app.dirs.config, APP_ID))[0]);
+        const kept = JSON.parse(fs.readFileSync(state_file, 'utf8'));
+        assert.equal(kept.windows.main.fullscreen, true);
+        assert.equal(kept.windows.main.x, undefined);
+        kept.windows.main = { ...kept.windows.main, x: 140, y: 90, fullscreen: false };
+        fs.writeFileSync(state_file, JSON.stringify(kept));
+        app = await start_app({ dirs: app.dirs });
+        assert.equal((await app.close()).code, 0);
+        const after_wayland = JSON.parse(fs.readFileSync(state_file, 'utf8')).windows.main;
+        assert.deepEqual([after_wayland.x, after_wayland.y], [140, 90]);
     });

@@ -133,7 +133,7 @@ TEST_F(SingleInstanceTest, EndingTheInstanceRemovesItsSocket) {
 TEST_F(SingleInstanceTest, DropsMalformedMessagesAndKeepsServing) {
     auto running = SingleInstance::start_at(socket_path(), {}, "/", m_launches.callback()).second;
     ASSERT_TRUE(running);
-    const std::string valid = *encode_launch({"/ok", {"a"}});
+    const std::string valid = *encode_launch({"/ok", {"a"}, ""});
     const std::string oversized_header = std::string("TVL1") + "\x7f\xff\xff\xff";
     const std::string hostile_count =
         std::string("TVL1") + std::string("\0\0\0\x08", 4) + std::string("\xff\xff\xff\xff\0\0\0\0", 8);
@@ -144,7 +144,7 @@ TEST_F(SingleInstanceTest, DropsMalformedMessagesAndKeepsServing) {
     }
     EXPECT_EQ(exchange_raw(socket_path(), valid), std::string(1, kLaunchAck));
     ASSERT_TRUE(m_launches.wait_for(1));
-    EXPECT_EQ(m_launches.seen(), (std::vector<LaunchMessage>{{"/ok", {"a"}}}));
+    EXPECT_EQ(m_launches.seen(), (std::vector<LaunchMessage>{{"/ok", {"a"}, ""}}));
 }
 
 TEST_F(SingleInstanceTest, AFailingCallbackDoesNotEndTheListener) {
