@@ -82,6 +82,22 @@ test('a second launch without a token leaves the window focused or asking for at
     const outcome = await wait_for(focused_or_urgent, { timeout: 5000, what: 'the window focused or urgent' });
     console.log(`# second launch without a token: ${outcome}`);
     assert.equal(app.exit_status, null);
+
+    if (!on_wayland) return;
+    // sway's own default only marks an activated window: then it must be urgent.
+    await swaymsg('focus_on_window_activation', 'urgent');
+    try {
+        await look_elsewhere();
+        assert.deepEqual(await app.launch_again(), { code: 0, signal: null });
+        await wait_for(async () => (await sway_node())?.urgent, { timeout: 5000, what: 'the window to be urgent' });
+        assert.equal(await app.is_focused(), false);
+        // Going to it clears the mark.
+        await swaymsg('workspace', '1');
+        await wait_for(async () => !(await sway_node())?.urgent && await app.is_focused(),
+            { timeout: 5000, what: 'the mark cleared once the window has the focus' });
+    } finally {
+        await swaymsg('focus_on_window_activation', 'focus');
+    }
 });
 
 test('a notification click with the server\'s token brings the window forward', async () => {
