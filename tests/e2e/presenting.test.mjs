@@ -62,8 +62,13 @@ test('first launch: the start page opens "/app", under the desktop entry\'s app 
         const wm_class = execFileSync('xprop', ['-id', String(app.window), 'WM_CLASS'], { encoding: 'utf8' });
         assert.match(wm_class, new RegExp(`"${APP_ID.replaceAll('.', '\\.')}"`));
     }
-    // Painting lags the load event a little.
-    await screenshot(`presenting-first-launch-${on_wayland ? 'wayland' : 'x11'}`, app.window);
+    // The page is really painted on this display server (painting lags the
+    // load event a little): a blank window has one or two colours.
+    await wait_for(async () => {
+        const file = await screenshot(`presenting-first-launch-${on_wayland ? 'wayland' : 'x11'}`, app.window);
+        const { stdout } = await run('identify', ['-format', '%k', file]);
+        return Number(stdout) > 16;
+    }, { timeout: 10000, what: 'the page painted in the window' });
 });
 
 test('a second launch given its launcher\'s token brings the first window forward', async () => {

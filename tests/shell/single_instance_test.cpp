@@ -88,10 +88,9 @@ TEST_F(SingleInstanceTest, LaterLaunchesHandOverTheirArgumentsFolderAndToken) {
     ASSERT_TRUE(running);
 
     for (int i = 0; i < 3; ++i) {
-        auto [later_role, later] =
-            SingleInstance::start_at(socket_path(), {"tovaru-desktop", "--x", std::to_string(i)}, "/home/ü",
-                                     [](auto) { ADD_FAILURE() << "a handed-over launch listens"; },
-                                     i == 2 ? "token-2" : "");
+        auto [later_role, later] = SingleInstance::start_at(
+            socket_path(), {"tovaru-desktop", "--x", std::to_string(i)}, "/home/ü",
+            [](auto) { ADD_FAILURE() << "a handed-over launch listens"; }, i == 2 ? "token-2" : "");
         EXPECT_EQ(later_role, InstanceRole::handed_over);
         EXPECT_FALSE(later);
     }
@@ -244,8 +243,7 @@ TEST_F(SingleInstanceTest, AListenerOfAnotherUserGetsNothing) {
             _exit(99);
         }
         bool launched = false;
-        auto listener =
-            SingleInstance::start_at(socket_path(), {}, "/", [&](auto) { launched = true; });
+        auto listener = SingleInstance::start_at(socket_path(), {}, "/", [&](auto) { launched = true; });
         chmod(socket_path().c_str(), 0777);
         char byte = listener.second ? 'y' : 'n';
         if (write(ready[1], &byte, 1) != 1) _exit(97);
