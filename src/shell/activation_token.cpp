@@ -7,7 +7,8 @@ namespace tovaru::shell {
 
 std::optional<ActivationToken> accepted_activation_token(std::string_view candidate) {
     if (candidate.empty() || candidate.size() > kMaxActivationToken) return std::nullopt;
-    const bool printable = std::all_of(candidate.begin(), candidate.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    const bool printable =
+        std::all_of(candidate.begin(), candidate.end(), [](char c) { return c > ' ' && c < 0x7f; });
     if (!printable) return std::nullopt;
     return ActivationToken(candidate);
 }
@@ -23,7 +24,8 @@ ActivationToken take_activation_token_from_environment() {
         }
     }
     if (std::getenv("XDG_ACTIVATION_TOKEN")) {
-        if (!found.empty() && !std::getenv("DESKTOP_STARTUP_ID")) setenv("DESKTOP_STARTUP_ID", found.c_str(), 1);
+        if (!found.empty() && !std::getenv("DESKTOP_STARTUP_ID"))
+            setenv("DESKTOP_STARTUP_ID", found.c_str(), 1);
         unsetenv("XDG_ACTIVATION_TOKEN");
     }
     return found;

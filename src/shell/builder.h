@@ -14,8 +14,8 @@ namespace tovaru::shell {
 
 // A later launch reached the running instance; activation_token is the one
 // its launcher gave it (empty when none).
-using SecondInstanceCallback = std::function<void(AppHandlePtr, std::vector<std::string> args, std::string cwd,
-                                                  ActivationToken activation_token)>;
+using SecondInstanceCallback = std::function<void(AppHandlePtr, std::vector<std::string> args,
+                                                  std::string cwd, ActivationToken activation_token)>;
 
 // The user clicked one of our notifications; activation_token is the one the
 // notification server sent with the click (empty when it sent none).

@@ -62,8 +62,13 @@ test('first launch: the start page opens "/app", under the desktop entry\'s app 
         const wm_class = execFileSync('xprop', ['-id', String(app.window), 'WM_CLASS'], { encoding: 'utf8' });
         assert.match(wm_class, new RegExp(`"${APP_ID.replaceAll('.', '\\.')}"`));
     }
-    // Painting lags the load event a little.
-    await screenshot(`presenting-first-launch-${on_wayland ? 'wayland' : 'x11'}`, app.window);
+    // The page is really painted on this display server (painting lags the
+    // load event a little): a blank window has one or two colours.
+    await wait_for(async () => {
+        const file = await screenshot(`presenting-first-launch-${on_wayland ? 'wayland' : 'x11'}`, app.window);
+        const { stdout } = await run('identify', ['-format', '%k', file]);
+        return Number(stdout) > 16;
+    }, { timeout: 10000, what: 'the page painted in the window' });
 });
 
 test('a second launch given its launcher\'s token brings the first window forward', async () => {
@@ -82,6 +87,22 @@ test('a second launch without a token leaves the window focused or asking for at
     const outcome = await wait_for(focused_or_urgent, { timeout: 5000, what: 'the window focused or urgent' });
     console.log(`# second launch without a token: ${outcome}`);
     assert.equal(app.exit_status, null);
+
+    if (!on_wayland) return;
+    // sway's own default only marks an activated window: then it must be urgent.
+    await swaymsg('focus_on_window_activation', 'urgent');
+    try {
+        await look_elsewhere();
+        assert.deepEqual(await app.launch_again(), { code: 0, signal: null });
+        await wait_for(async () => (await sway_node())?.urgent, { timeout: 5000, what: 'the window to be urgent' });
+        assert.equal(await app.is_focused(), false);
+        // Going to it clears the mark.
+        await swaymsg('workspace', '1');
+        await wait_for(async () => !(await sway_node())?.urgent && await app.is_focused(),
+            { timeout: 5000, what: 'the mark cleared once the window has the focus' });
+    } finally {
+        await swaymsg('focus_on_window_activation', 'focus');
+    }
 });
 
 test('a notification click with the server\'s token brings the window forward', async () => {
@@ -116,16 +137,20 @@ test('the browser\'s sign-in callback leaves the window focused or asking for at
 test('size and full screen come back after a restart', { skip: !on_wayland && 'X11 keeps them in shell.test.mjs' },
     async () => {
         await swaymsg('workspace', '1');
+        // sway sizes the container, borders included; the window gets what is left.
         await swaymsg(`[con_id=${app.window}]`, 'resize', 'set', 1000, 700);
-        await wait_for(async () => (await app.geometry()).width === 1000, { timeout: 5000, what: 'the resize' });
+        const resized = await wait_for(async () => {
+            const now = await app.geometry();
+            return now.width < 1280 ? now : null;
+        }, { timeout: 5000, what: 'the resize' });
         assert.equal((await app.close()).code, 0);
 
         app = await start_app({ dirs: app.dirs });
         const g = await wait_for(async () => {
             const now = await app.geometry();
-            return now.width === 1000 ? now : null;
+            return now.width === resized.width ? now : null;
         }, { timeout: 5000, what: 'the restored size' });
-        assert.deepEqual([g.width, g.height], [1000, 700]);
+        assert.deepEqual([g.width, g.height], [resized.width, resized.height]);
 
         await swaymsg(`[con_id=${app.window}]`, 'fullscreen', 'enable');
         await wait_for(async () => (await sway_node())?.fullscreen_mode === 1, { timeout: 5000, what: 'full screen' });
@@ -133,8 +158,18 @@ test('size and full screen come back after a restart', { skip: !on_wayland && 'X
         app = await start_app({ dirs: app.dirs });
         await wait_for(async () => (await sway_node())?.fullscreen_mode === 1,
             { timeout: 5000, what: 'full screen restored' });
-        // Wayland has no window positions: the file keeps no new one.
-        const state = fs.readFileSync(path.join(app.dirs.config, APP_ID,
-            fs.readdirSync(path.join(app.dirs.config, APP_ID))[0]), 'utf8');
-        console.log(`# window state after the Wayland runs: ${state.trim()}`);
+        assert.equal((await app.close()).code, 0);
+
+        // Wayland has no window positions: a place kept from an X11 session
+        // stays in the file, untouched, for the next X11 session.
+        const state_file = path.join(app.dirs.config, APP_ID, fs.readdirSync(path.join(app.dirs.config, APP_ID))[0]);
+        const kept = JSON.parse(fs.readFileSync(state_file, 'utf8'));
+        assert.equal(kept.windows.main.fullscreen, true);
+        assert.equal(kept.windows.main.x, undefined);
+        kept.windows.main = { ...kept.windows.main, x: 140, y: 90, fullscreen: false };
+        fs.writeFileSync(state_file, JSON.stringify(kept));
+        app = await start_app({ dirs: app.dirs });
+        assert.equal((await app.close()).code, 0);
+        const after_wayland = JSON.parse(fs.readFileSync(state_file, 'utf8')).windows.main;
+        assert.deepEqual([after_wayland.x, after_wayland.y], [140, 90]);
     });

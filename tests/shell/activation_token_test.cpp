@@ -18,7 +18,10 @@ struct EnvironmentCase {
 class TokenFromEnvironment : public ::testing::TestWithParam<EnvironmentCase> {
 protected:
     static void put(const char* name, const char* value) {
-        if (value) setenv(name, value, 1); else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     void TearDown() override {
         unsetenv("XDG_ACTIVATION_TOKEN");
@@ -43,13 +46,14 @@ TEST_P(TokenFromEnvironment, PrefersTheWaylandTokenAndLeavesOneForGtk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launchers, TokenFromEnvironment,
-    ::testing::Values(EnvironmentCase{"none", nullptr, nullptr, "", nullptr},
-                      EnvironmentCase{"wayland_launcher", "wl-token", nullptr, "wl-token", "wl-token"},
-                      EnvironmentCase{"x11_launcher", nullptr, "x11-id_TIME42", "x11-id_TIME42", "x11-id_TIME42"},
-                      // Launchers that set both mean the same launch; GTK keeps its own.
-                      EnvironmentCase{"both", "wl-token", "x11-id_TIME42", "wl-token", "x11-id_TIME42"},
-                      EnvironmentCase{"bad_wayland_token_falls_back", "bad token", "x11-id", "x11-id", "x11-id"},
-                      EnvironmentCase{"bad_wayland_token_alone", "bad token", nullptr, "", nullptr}),
+    ::testing::Values(
+        EnvironmentCase{"none", nullptr, nullptr, "", nullptr},
+        EnvironmentCase{"wayland_launcher", "wl-token", nullptr, "wl-token", "wl-token"},
+        EnvironmentCase{"x11_launcher", nullptr, "x11-id_TIME42", "x11-id_TIME42", "x11-id_TIME42"},
+        // Launchers that set both mean the same launch; GTK keeps its own.
+        EnvironmentCase{"both", "wl-token", "x11-id_TIME42", "wl-token", "x11-id_TIME42"},
+        EnvironmentCase{"bad_wayland_token_falls_back", "bad token", "x11-id", "x11-id", "x11-id"},
+        EnvironmentCase{"bad_wayland_token_alone", "bad token", nullptr, "", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,18 +30,18 @@ TEST_P(LaunchRoundTrip, DecodesWhatWasEncoded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, LaunchRoundTrip,
-    ::testing::Values(RoundTripCase{"no_arguments", {"/home/u", {}}},
-                      RoundTripCase{"empty_cwd_and_empty_argument", {"", {""}}},
-                      RoundTripCase{"several_arguments", {"/tmp", {"tovaru-desktop", "--flag", "a b"}}},
-                      RoundTripCase{"utf8_and_nul_bytes",
-                                    {"/home/ユーザー", {std::string("a\0b", 3), "\xff"}}},
-                      RoundTripCase{"wayland_token", {"/", {"tovaru-desktop"}, "3f2c0e1d-9a7b-4c11-8e55-0123456789ab"}},
-                      RoundTripCase{"x11_startup_id", {"/", {}, "launcher-1234-host-tovaru-desktop-0_TIME5678"}},
-                      RoundTripCase{"longest_token", {"/", {"--x"}, std::string(kMaxActivationToken, 'T')}}),
+    ::testing::Values(
+        RoundTripCase{"no_arguments", {"/home/u", {}, ""}},
+        RoundTripCase{"empty_cwd_and_empty_argument", {"", {""}, ""}},
+        RoundTripCase{"several_arguments", {"/tmp", {"tovaru-desktop", "--flag", "a b"}, ""}},
+        RoundTripCase{"utf8_and_nul_bytes", {"/home/ユーザー", {std::string("a\0b", 3), "\xff"}, ""}},
+        RoundTripCase{"wayland_token", {"/", {"tovaru-desktop"}, "3f2c0e1d-9a7b-4c11-8e55-0123456789ab"}},
+        RoundTripCase{"x11_startup_id", {"/", {}, "launcher-1234-host-tovaru-desktop-0_TIME5678"}},
+        RoundTripCase{"longest_token", {"/", {"--x"}, std::string(kMaxActivationToken, 'T')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LaunchMessage, RefusesToEncodeBeyondTheCap) {
-    EXPECT_FALSE(encode_launch({"/", {std::string(kMaxLaunchPayload, 'x')}}));
+    EXPECT_FALSE(encode_launch({"/", {std::string(kMaxLaunchPayload, 'x')}, ""}));
 }
 
 TEST(LaunchMessage, HeaderNeedsOurMagicAndARespectableLength) {
@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"trailing_bytes", u32(1) + u32(1) + "a" + "junk"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string text(std::string_view bytes) { return u32(static_cast<std::uint32_t>(bytes.size())) + std::string(bytes); }
+std::string text(std::string_view bytes) {
+    return u32(static_cast<std::uint32_t>(bytes.size())) + std::string(bytes);
+}
 const std::string kField("\0activation-token=", 18);
 
 TEST(LaunchMessage, TokenTravelsAsATextThatAnOlderInstanceTakesForAnArgument) {
@@ -98,7 +100,7 @@ TEST(LaunchMessage, UnknownFieldsAreSkippedAndTheFirstTokenWins) {
 
 TEST(LaunchMessage, ArgumentStartingWithNulCannotBeSent) {
     // It would read back as a field; real arguments never hold a NUL.
-    EXPECT_FALSE(encode_launch({"/", {std::string("\0activation-token=x", 20)}}));
+    EXPECT_FALSE(encode_launch({"/", {std::string("\0activation-token=x", 20)}, ""}));
 }
 
 struct BadTokenCase {
@@ -122,7 +124,8 @@ TEST_P(BadToken, IsRefusedOnBothSidesWhileTheLaunchGoesThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, BadToken,
-    ::testing::Values(BadTokenCase{"empty", ""}, BadTokenCase{"over_long", std::string(kMaxActivationToken + 1, 'T')},
+    ::testing::Values(BadTokenCase{"empty", ""},
+                      BadTokenCase{"over_long", std::string(kMaxActivationToken + 1, 'T')},
                       BadTokenCase{"space", "abc def"}, BadTokenCase{"newline", "abc\nDISPLAY=:1"},
                       BadTokenCase{"nul", std::string("ab\0c", 4)}, BadTokenCase{"non_ascii", "トークン"},
                       BadTokenCase{"delete", "abc\x7f"}),

@@ -91,10 +91,9 @@ TEST_F(SingleInstanceTest, LaterLaunchesHandOverTheirArgumentsFolderAndToken) {
     ASSERT_TRUE(running);
 
     for (int i = 0; i < 3; ++i) {
-        auto [later_role, later] =
-            SingleInstance::start_at(socket_path(), {"tovaru-desktop", "--x", std::to_string(i)}, "/home/ü",
-                                     [](auto) { ADD_FAILURE() << "a handed-over launch listens"; },
-                                     i == 2 ? "token-2" : "");
+        auto [later_role, later] = SingleInstance::start_at(
+            socket_path(), {"tovaru-desktop", "--x", std::to_string(i)}, "/home/ü",
+            [](auto) { ADD_FAILURE() << "a handed-over launch listens"; }, i == 2 ? "token-2" : "");
         EXPECT_EQ(later_role, InstanceRole::handed_over);
         EXPECT_FALSE(later);
     }
@@ -136,7 +135,7 @@ TEST_F(SingleInstanceTest, EndingTheInstanceRemovesItsSocket) {
 TEST_F(SingleInstanceTest, DropsMalformedMessagesAndKeepsServing) {
     auto running = SingleInstance::start_at(socket_path(), {}, "/", m_launches.callback()).second;
     ASSERT_TRUE(running);
-    const std::string valid = *encode_launch({"/ok", {"a"}});
+    const std::string valid = *encode_launch({"/ok", {"a"}, ""});
     const std::string oversized_header = std::string("TVL1") + "\x7f\xff\xff\xff";
     const std::string hostile_count =
         std::string("TVL1") + std::string("\0\0\0\x08", 4) + std::string("\xff\xff\xff\xff\0\0\0\0", 8);
@@ -147,7 +146,7 @@ TEST_F(SingleInstanceTest, DropsMalformedMessagesAndKeepsServing) {
     }
     EXPECT_EQ(exchange_raw(socket_path(), valid), std::string(1, kLaunchAck));
     ASSERT_TRUE(m_launches.wait_for(1));
-    EXPECT_EQ(m_launches.seen(), (std::vector<LaunchMessage>{{"/ok", {"a"}}}));
+    EXPECT_EQ(m_launches.seen(), (std::vector<LaunchMessage>{{"/ok", {"a"}, ""}}));
 }
 
 TEST_F(SingleInstanceTest, AFailingCallbackDoesNotEndTheListener) {
@@ -287,8 +286,7 @@ TEST_F(SingleInstanceTest, AListenerOfAnotherUserGetsNothing) {
             _exit(99);
         }
         bool launched = false;
-        auto listener =
-            SingleInstance::start_at(socket_path(), {}, "/", [&](auto) { launched = true; });
+        auto listener = SingleInstance::start_at(socket_path(), {}, "/", [&](auto) { launched = true; });
         chmod(socket_path().c_str(), 0777);
         char byte = listener.second ? 'y' : 'n';
         if (write(ready[1], &byte, 1) != 1) _exit(97);

@@ -132,8 +132,8 @@ public:
 private:
     void start_single_instance(const ShellConfig& config, ShellApplication& app,
                                const std::shared_ptr<ShellAppHandle>& handle) {
-        auto on_launch = [callback = m_on_second_instance, weak = std::weak_ptr<ShellAppHandle>(handle)](
-                             gtk::LaunchMessage launch) {
+        auto on_launch = [callback = m_on_second_instance,
+                          weak = std::weak_ptr<ShellAppHandle>(handle)](gtk::LaunchMessage launch) {
             auto app_handle = weak.lock();
             if (app_handle && callback) {
                 callback(app_handle, std::move(launch.args), std::move(launch.cwd),
@@ -142,8 +142,8 @@ private:
         };
         // A later launch carries its launcher's token to the running
         // instance, whose window is the one to come forward.
-        auto [role, listener] = gtk::SingleInstance::start(config.identifier, own_arguments(), working_directory(),
-                                                           on_launch, m_launch_token);
+        auto [role, listener] = gtk::SingleInstance::start(config.identifier, own_arguments(),
+                                                           working_directory(), on_launch, m_launch_token);
         // A running instance took over this launch: nothing else may start.
         if (role == gtk::InstanceRole::handed_over) std::exit(0);
         app.set_single_instance(std::move(listener));

@@ -16,16 +16,4 @@ namespace tovaru::shell::gtk {
 // Main thread only.
 void present_window(GtkWindow* window, const ActivationToken& activation_token);
 
-// What a display server adds to the steps above; one implementation per
-// backend, each in its own file.
-struct DisplayPresenter {
-    void (*present)(GtkWindow* window, const ActivationToken& activation_token);
-    void (*request_attention)(GtkWindow* window);
-};
-
-// The presenter for the display the window is on, or nullptr when it is not
-// on that kind of display (or GTK was built without that backend).
-const DisplayPresenter* x11_presenter(GdkDisplay* display);
-const DisplayPresenter* wayland_presenter(GdkDisplay* display);
-
 }  // namespace tovaru::shell::gtk

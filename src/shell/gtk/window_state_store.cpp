@@ -3,12 +3,10 @@
 #include <map>
 #include <vector>
 
+#include "shell/gtk/display_backend.h"
 #include "shell/gtk/web_view_hooks.h"
 #include "shell/window_state_file.h"
 #include "shell/zoom_steps.h"
-
-// Last: the X11 headers define short macro names that clash with C++ code.
-#include <gdk/gdkx.h>
 
 namespace tovaru::shell::gtk {
 
@@ -32,9 +30,9 @@ struct Follower {
 
 // Only X11 lets a client place its own window; under Wayland the
 // compositor does, and gtk_window_get_position() reports nothing useful.
-bool positions_are_ours(GtkWindow* window) {
-    return GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window)));
-}
+// There the stored position is neither read nor replaced, so it is still
+// there for the next X11 session.
+bool positions_are_ours(GtkWindow* window) { return display_backend(window).places_own_windows; }
 
 std::vector<MonitorArea> monitors_of(GtkWindow* window) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));

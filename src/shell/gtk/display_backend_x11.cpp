@@ -1,4 +1,4 @@
-#include "shell/gtk/window_presenter.h"
+#include "shell/gtk/display_backend.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -41,15 +41,15 @@ void present(GtkWindow* window, const ActivationToken& token) {
 
 void request_attention(GtkWindow* window) { gtk_window_set_urgency_hint(window, TRUE); }
 
-constexpr DisplayPresenter kX11Presenter{present, request_attention};
+constexpr DisplayBackend kX11Backend{present, request_attention, true};
 
 }  // namespace
 
-const DisplayPresenter* x11_presenter(GdkDisplay* display) {
-    return GDK_IS_X11_DISPLAY(display) ? &kX11Presenter : nullptr;
+const DisplayBackend* x11_backend(GdkDisplay* display) {
+    return GDK_IS_X11_DISPLAY(display) ? &kX11Backend : nullptr;
 }
 #else
-const DisplayPresenter* x11_presenter(GdkDisplay*) { return nullptr; }
+const DisplayBackend* x11_backend(GdkDisplay*) { return nullptr; }
 #endif
 
 }  // namespace tovaru::shell::gtk

@@ -1,4 +1,4 @@
-#include "shell/gtk/window_presenter.h"
+#include "shell/gtk/display_backend.h"
 
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
@@ -22,7 +22,7 @@ namespace {
 void present(GtkWindow* window, const ActivationToken& token) {
     if (!token.empty()) {
         gdk_wayland_display_set_startup_notification_id(gtk_widget_get_display(GTK_WIDGET(window)),
-                                                         token.c_str());
+                                                        token.c_str());
     }
     gtk_window_present(window);
 }
@@ -37,8 +37,8 @@ struct Activation {
 void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto* activation = static_cast<Activation*>(data);
     if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !activation->global) {
-        activation->global =
-            static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
+        activation->global = static_cast<xdg_activation_v1*>(
+            wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
     }
 }
 void on_global_remove(void*, wl_registry*, uint32_t) {}
@@ -99,15 +99,15 @@ void request_attention(GtkWindow* window) {
     wl_display_flush(wayland);
 }
 
-constexpr DisplayPresenter kWaylandPresenter{present, request_attention};
+constexpr DisplayBackend kWaylandBackend{present, request_attention, false};
 
 }  // namespace
 
-const DisplayPresenter* wayland_presenter(GdkDisplay* display) {
-    return GDK_IS_WAYLAND_DISPLAY(display) ? &kWaylandPresenter : nullptr;
+const DisplayBackend* wayland_backend(GdkDisplay* display) {
+    return GDK_IS_WAYLAND_DISPLAY(display) ? &kWaylandBackend : nullptr;
 }
 #else
-const DisplayPresenter* wayland_presenter(GdkDisplay*) { return nullptr; }
+const DisplayBackend* wayland_backend(GdkDisplay*) { return nullptr; }
 #endif
 
 }  // namespace tovaru::shell::gtk
