@@ -55,7 +55,8 @@ std::string working_directory() {
 // docks that draw badges (KDE Plasma, Dash to Dock, Plank) show the first,
 // panels with a tray (KDE, Xfce, GNOME with the AppIndicator extension and
 // others) the second.
-std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<void()> bring_forward) {
+std::unique_ptr<Badge> count_badges(const ShellConfig& config,
+                                    std::function<void(ActivationToken)> bring_forward) {
     auto badges = std::make_unique<BadgeGroup>();
     badges->add(std::make_unique<gtk::LauncherBadge>(config.identifier + ".desktop"));
     gtk::TrayOptions tray;
@@ -63,9 +64,11 @@ std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<voi
     tray.title = config.product_name;
     tray.mark = config.icon;
     tray.language = tray_language_from_environment();
-    // The click's Wayland activation token is not used yet: the window is
-    // brought forward the way a notification click brings it.
-    tray.on_activate = [bring_forward = std::move(bring_forward)](const std::string&) { bring_forward(); };
+    // A panel on Wayland hands over the click's activation token first; the
+    // window is presented with it as with a notification click's token.
+    tray.on_activate = [bring_forward = std::move(bring_forward)](const std::string& token) {
+        bring_forward(accepted_activation_token(token).value_or(ActivationToken{}));
+    };
     // Quitting from the tray ends the application as closing its window or
     // a session's SIGTERM does: the loop ends and the window state is saved.
     tray.on_quit = [] { gtk_main_quit(); };
@@ -112,7 +115,7 @@ public:
                         auto app_handle = weak.lock();
                         if (app_handle && callback) callback(app_handle, std::move(token));
                     };
-                    services.badge = count_badges(config, [on_click] { on_click(ActivationToken{}); });
+                    services.badge = count_badges(config, on_click);
                     services.notifier =
                         std::make_unique<gtk::DbusNotifier>(config.product_name, config.identifier, on_click);
                     break;
