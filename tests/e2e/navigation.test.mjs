@@ -179,7 +179,7 @@ test('the service\'s own redirect of the page to another site opens outside with
     assert.equal((await service.requests({ host: 'other.test' }, since)).length, 0);
 });
 
-test('a service that answers "/app" with a redirect to "/" does not keep the window bouncing', async () => {
+test('a service that answers "/app" with a redirect to "/" does not keep the window bouncing', async (t) => {
     await ensure_app_page();
     await service.configure({ app_redirect: '/' });
     try {
@@ -187,6 +187,7 @@ test('a service that answers "/app" with a redirect to "/" does not keep the win
         await app.click('link-home');
         await sleep(4000);
         const rounds = (await service.requests({ host: 'tovaru.test', path: '/app' }, since)).length;
+        t.diagnostic(`${rounds} requests of "/app" in 4 s`);
         assert.ok(rounds >= 1, 'the landing page was sent to "/app"');
         assert.ok(rounds <= 10, `the loop was cut short (${rounds} requests of "/app" in 4 s)`);
         const later = await service.mark();

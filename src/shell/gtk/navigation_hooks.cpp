@@ -11,10 +11,12 @@ namespace {
 // Whether the main frame has a load under way that has not committed yet.
 // WebKitGTK's policy decision does not say which frame a request is for, and
 // the rules need to know for requests that leave the window without a click.
-// One case can be told for sure: a server redirect while the main frame's
-// load is still provisional belongs to the main frame, since the frames of
-// the new page do not exist before it commits. Every other request counts as
-// a frame's, which is the cautious side.
+// One case can be told: a server redirect while the main frame's load is
+// still provisional belongs to the main frame, since the frames of the new
+// page do not exist before it commits (only a frame of the old page that
+// redirects in that same moment could be mistaken for it). Every other
+// request counts as a frame's, which is the cautious side: the page's own
+// script navigations outside without a click are held back with them.
 struct MainFrameLoad {
     bool provisional = false;
 };
