@@ -1,7 +1,6 @@
 #include "shell/download_folder.h"
 
 #include <dirent.h>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>

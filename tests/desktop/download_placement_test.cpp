@@ -75,6 +75,17 @@ const PlacementCase kPlacementCases[] = {
     {"data_url", "", "data:text/plain,hello/world.txt", {}, "tovaru-download"},
     {"blob_url", "", "blob:https://tovaru.test/3f2a-11", {}, "tovaru-download"},
     {"all_numbers_taken", proposal("x"), kFileUrl, numbered_x_up_to_999(), "x"},
+    // Longer than the folder's 255-byte names: cut, with room for " (999)".
+    {"name_over_the_limit",
+     proposal(std::string(796, 'a') + ".pdf"),
+     kFileUrl,
+     {},
+     std::string(245, 'a') + ".pdf"},
+    {"shortened_name_taken",
+     proposal(std::string(796, 'a') + ".pdf"),
+     kFileUrl,
+     {std::string(245, 'a') + ".pdf"},
+     std::string(245, 'a') + " (2).pdf"},
     // "." and ".." would name the folder itself or its parent: not names.
     {"dot_dot_falls_back_to_url", proposal(".."), "https://tovaru.test/files/report.pdf", {}, "report.pdf"},
     {"dot_falls_back_to_url", proposal("."), "https://tovaru.test/files/report.pdf", {}, "report.pdf"},

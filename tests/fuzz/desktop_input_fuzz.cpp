@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "shell/download_folder.h"
+#include "shell/download_numbering.h"
 #include "desktop/download_name.h"
 #include "desktop/notices_command.h"
 #include "support/fake_shell.h"
@@ -23,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!g_utf8_validate(cleaned.data(), static_cast<gssize>(cleaned.size()), nullptr)) std::abort();
     if (cleaned.find('/') != std::string::npos || cleaned.find('\0') != std::string::npos) std::abort();
     if (!input.empty() && cleaned.empty()) std::abort();
+
+    // A shortened name fits with room for a number, is still UTF-8 and is
+    // never emptied.
+    std::string shortened = tovaru::shell::shorten_name(cleaned, 255, tovaru::shell::kNumberingRoom);
+    if (shortened.size() + tovaru::shell::kNumberingRoom > 255) std::abort();
+    if (!g_utf8_validate(shortened.data(), static_cast<gssize>(shortened.size()), nullptr)) std::abort();
+    if (!cleaned.empty() && shortened.empty()) std::abort();
 
     auto folder = tovaru::shell::configured_download_folder(input, "/h/me");
     if (folder && (folder->empty() || folder->front() != '/' || *folder == "/h/me")) std::abort();

@@ -56,7 +56,8 @@ TEST(DownloadStaging, ATakenDestinationLeavesBothFilesWhole) {
     for (const auto& c : cases) {
         testing::TempFolder folder;
         std::ofstream(folder / "report.pdf") << "the user's file";
-        for (int n = 2; n <= c.taken_up_to; ++n) std::ofstream(folder / ("report (" + std::to_string(n) + ").pdf"));
+        for (int n = 2; n <= c.taken_up_to; ++n)
+            std::ofstream(folder / ("report (" + std::to_string(n) + ").pdf"));
         auto staging = staged(folder, "downloaded");
         EXPECT_EQ(move_into_place(staging, folder / "report.pdf"), folder / c.lands_as) << c.name;
         EXPECT_EQ(read_file(folder / "report.pdf"), "the user's file") << c.name;

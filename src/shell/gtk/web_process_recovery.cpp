@@ -31,10 +31,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 void recover_when_web_process_ends(WebKitWebView* web_view, const std::string& first_page,
                                    const std::string& stopped_page) {
-    g_signal_connect_data(web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                          new Recovery{first_page, stopped_page, CrashLoopGuard()},
-                          [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+        new Recovery{first_page, stopped_page, CrashLoopGuard()},
+        [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace tovaru::shell::gtk

@@ -17,6 +17,8 @@ const TYPES = {
   "/start.css": "text/css; charset=utf-8",
   "/start.js": "text/javascript; charset=utf-8",
   "/logo.svg": "image/svg+xml",
+  "/stopped.html": "text/html; charset=utf-8",
+  "/stopped.js": "text/javascript; charset=utf-8",
 };
 
 export function readDist(name) {
@@ -41,7 +43,7 @@ export async function startAssetServer(homeOrigin) {
     const type = TYPES[request.path];
     if (!type) return send(response, 404, "text/plain", "not found");
     const body = request.path === "/start.js" ? script : readDist(request.path.slice(1));
-    const headers = request.path === "/index.html" ? { "content-security-policy": policy } : {};
+    const headers = request.path.endsWith(".html") ? { "content-security-policy": policy } : {};
     send(response, 200, type, body, headers);
   });
   return { ...server, startUrl: `${server.otherOrigin}/index.html`, policy };
