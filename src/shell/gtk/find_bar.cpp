@@ -56,12 +56,14 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
                              G_CALLBACK(+[](FindBar* bar) { bar->search_changed(); }), self);
     // Enter and Ctrl+G go on to the next match; Shift+Enter and Ctrl+Shift+G back.
     g_signal_connect_swapped(self->m_entry, "activate", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
-    g_signal_connect_swapped(self->m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
-    g_signal_connect_swapped(self->m_entry, "previous-match", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }),
+    g_signal_connect_swapped(self->m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }),
                              self);
+    g_signal_connect_swapped(self->m_entry, "previous-match",
+                             G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
     g_signal_connect(self->m_entry, "key-press-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
-                         const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
+                         const bool enter =
+                             event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
                          if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
                          bar->previous();
                          return TRUE;
@@ -70,7 +72,8 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
     g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
     g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
     g_signal_connect_swapped(self->m_bar, "notify::search-mode-enabled", G_CALLBACK(+[](FindBar* bar) {
-                                 if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar))) bar->closed();
+                                 if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar)))
+                                     bar->closed();
                              }),
                              self);
 
