@@ -40,7 +40,10 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     self->m_entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(self->m_entry), texts.find_placeholder.c_str());
-    gtk_entry_set_width_chars(GTK_ENTRY(self->m_entry), 28);
+    // Narrow at the least, so the bar never makes the window's minimum width
+    // larger than the page's; wide when there is room.
+    gtk_entry_set_width_chars(GTK_ENTRY(self->m_entry), 10);
+    gtk_entry_set_max_width_chars(GTK_ENTRY(self->m_entry), 28);
     GtkWidget* previous = icon_button("go-up-symbolic", texts.find_previous);
     GtkWidget* next = icon_button("go-down-symbolic", texts.find_next);
     self->m_count = gtk_label_new("");
