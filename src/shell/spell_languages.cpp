@@ -8,9 +8,8 @@ namespace {
 
 bool is_language_code(const std::string& name) {
     if (name.empty() || name == "C" || name == "POSIX") return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "shell/spell_languages.h"
 #include "shell/ui_texts.h"
-
-#include <gtest/gtest.h>
 
 namespace tovaru::shell {
 namespace {
@@ -9,7 +9,8 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST(SpellCheckingLanguages, PlainLanguageCodesInTheUsersOrder) {
-    EXPECT_EQ(spell_checking_languages({"ja_JP.UTF-8", "ja_JP", "ja.UTF-8", "ja", "C"}), (Names{"ja_JP", "ja"}));
+    EXPECT_EQ(spell_checking_languages({"ja_JP.UTF-8", "ja_JP", "ja.UTF-8", "ja", "C"}),
+              (Names{"ja_JP", "ja"}));
     // LANGUAGE=de:en_GB gives several languages, most preferred first.
     EXPECT_EQ(spell_checking_languages({"de_DE.UTF-8", "de_DE", "de", "en_GB", "en", "de", "C"}),
               (Names{"de_DE", "de", "en_GB", "en"}));

@@ -52,22 +52,24 @@ struct OpenInBrowser {
     std::string url;
 };
 
-WebKitContextMenuItem* open_in_browser_item(Opener* opener, const std::string& url, const std::string& label) {
+WebKitContextMenuItem* open_in_browser_item(Opener* opener, const std::string& url,
+                                            const std::string& label) {
     GSimpleAction* action = g_simple_action_new("open-in-browser", nullptr);
     g_signal_connect_data(
         action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
             auto* target = static_cast<OpenInBrowser*>(data);
             target->opener->open_url(target->url);
         }),
-        new OpenInBrowser{opener, url}, [](gpointer data, GClosure*) { delete static_cast<OpenInBrowser*>(data); },
-        GConnectFlags(0));
-    WebKitContextMenuItem* item = webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr);
+        new OpenInBrowser{opener, url},
+        [](gpointer data, GClosure*) { delete static_cast<OpenInBrowser*>(data); }, GConnectFlags(0));
+    WebKitContextMenuItem* item =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr);
     g_object_unref(action);
     return item;
 }
 
-gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
-                         gpointer data) {
+gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*,
+                         WebKitHitTestResult* hit, gpointer data) {
     const auto* texts = static_cast<const UiTexts*>(data);
     std::vector<WebKitContextMenuItem*> remove;
     for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
@@ -77,11 +79,12 @@ gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEv
     for (auto* item : remove) webkit_context_menu_remove(menu, item);
 
     WebViewHooks* hooks = hooks_of(web_view);
-    const gchar* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit)
-                                                                    : nullptr;
+    const gchar* link =
+        webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
     auto url = link ? Url::parse(link) : std::nullopt;
     if (url && hooks && hooks->opener && hooks->link_leads_outside && hooks->link_leads_outside(*url)) {
-        webkit_context_menu_prepend(menu, open_in_browser_item(hooks->opener, url->str(), texts->open_in_browser));
+        webkit_context_menu_prepend(menu,
+                                    open_in_browser_item(hooks->opener, url->str(), texts->open_in_browser));
     }
     tidy_separators(menu);
     // An empty menu is not shown at all.
@@ -91,8 +94,9 @@ gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEv
 }  // namespace
 
 void connect_context_menu(WebKitWebView* web_view, const UiTexts& texts) {
-    g_signal_connect_data(web_view, "context-menu", G_CALLBACK(on_context_menu), new UiTexts(texts),
-                          [](gpointer data, GClosure*) { delete static_cast<UiTexts*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        web_view, "context-menu", G_CALLBACK(on_context_menu), new UiTexts(texts),
+        [](gpointer data, GClosure*) { delete static_cast<UiTexts*>(data); }, GConnectFlags(0));
 }
 
 }  // namespace tovaru::shell::gtk

@@ -40,7 +40,10 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     self->m_entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(self->m_entry), texts.find_placeholder.c_str());
-    gtk_entry_set_width_chars(GTK_ENTRY(self->m_entry), 28);
+    // Narrow at the least, so the bar never makes the window's minimum width
+    // larger than the page's; wide when there is room.
+    gtk_entry_set_width_chars(GTK_ENTRY(self->m_entry), 10);
+    gtk_entry_set_max_width_chars(GTK_ENTRY(self->m_entry), 28);
     GtkWidget* previous = icon_button("go-up-symbolic", texts.find_previous);
     GtkWidget* next = icon_button("go-down-symbolic", texts.find_next);
     self->m_count = gtk_label_new("");
@@ -56,12 +59,14 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
                              G_CALLBACK(+[](FindBar* bar) { bar->search_changed(); }), self);
     // Enter and Ctrl+G go on to the next match; Shift+Enter and Ctrl+Shift+G back.
     g_signal_connect_swapped(self->m_entry, "activate", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
-    g_signal_connect_swapped(self->m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
-    g_signal_connect_swapped(self->m_entry, "previous-match", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }),
+    g_signal_connect_swapped(self->m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }),
                              self);
+    g_signal_connect_swapped(self->m_entry, "previous-match",
+                             G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
     g_signal_connect(self->m_entry, "key-press-event",
                      G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
-                         const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
+                         const bool enter =
+                             event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
                          if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
                          bar->previous();
                          return TRUE;
@@ -70,7 +75,8 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
     g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
     g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
     g_signal_connect_swapped(self->m_bar, "notify::search-mode-enabled", G_CALLBACK(+[](FindBar* bar) {
-                                 if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar))) bar->closed();
+                                 if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar)))
+                                     bar->closed();
                              }),
                              self);
 

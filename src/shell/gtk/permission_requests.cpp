@@ -70,8 +70,8 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
     }
     asked.user_action = UserAction::acting;
     const bool could_grant = decide(web_view, asked) == PermissionVerdict::allow;
-    webkit_permission_state_query_finish(query, could_grant ? WEBKIT_PERMISSION_STATE_PROMPT
-                                                            : WEBKIT_PERMISSION_STATE_DENIED);
+    webkit_permission_state_query_finish(
+        query, could_grant ? WEBKIT_PERMISSION_STATE_PROMPT : WEBKIT_PERMISSION_STATE_DENIED);
     return TRUE;
 }
 

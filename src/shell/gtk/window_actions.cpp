@@ -146,7 +146,8 @@ void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAct
             toggle_fullscreen(window);
             break;
         case WindowAction::find:
-            if (auto* bar = FindBar::of(static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kFindBarWidgetKey))))
+            if (auto* bar = FindBar::of(
+                    static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kFindBarWidgetKey))))
                 bar->open();
             break;
         case WindowAction::print:
