@@ -61,9 +61,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime dependencies come from the libraries the binary links, through
 # dpkg-shlibdeps, so they follow the build machine's Debian release.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the service's pages need to look right: Japanese glyphs, and the web
-# engine's media plugins for audio and video.
+# What the service's pages need to look right: Japanese glyphs, the web
+# engine's media plugins for audio and video, and a dictionary for the spell
+# checker in text fields (any language's will do; without one nothing is
+# checked).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-noto-cjk, gstreamer1.0-plugins-good, gstreamer1.0-libav")
+  "fonts-noto-cjk, gstreamer1.0-plugins-good, gstreamer1.0-libav, hunspell-en-us | hunspell-dictionary")
 
 include(CPack)
