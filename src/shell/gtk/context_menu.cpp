@@ -3,17 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/developer_tools.h"
 #include "shell/gtk/web_view_hooks.h"
 
 namespace tovaru::shell::gtk {
 
 namespace {
-
-#ifdef TOVARU_DEVELOPER_TOOLS
-constexpr bool kDeveloperTools = true;
-#else
-constexpr bool kDeveloperTools = false;
-#endif
 
 // The app never makes a second window, so these would do nothing useful.
 bool unwanted(WebKitContextMenuAction action) {

@@ -5,11 +5,12 @@
 #include "shell/gtk/asset_scheme.h"
 #include "shell/gtk/bridge_scripts.h"
 #include "shell/gtk/context_menu.h"
+#include "shell/gtk/developer_tools.h"
 #include "shell/gtk/download_hooks.h"
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/navigation_hooks.h"
-#include "shell/gtk/web_process_recovery.h"
 #include "shell/gtk/permission_requests.h"
+#include "shell/gtk/web_process_recovery.h"
 #include "shell/gtk/web_view_hooks.h"
 #include "shell/gtk/window_actions.h"
 #include "shell/names.h"
@@ -19,12 +20,6 @@
 namespace tovaru::shell::gtk {
 
 namespace {
-
-#ifdef TOVARU_DEVELOPER_TOOLS
-constexpr gboolean kDeveloperTools = TRUE;
-#else
-constexpr gboolean kDeveloperTools = FALSE;
-#endif
 
 std::vector<std::string> locale_names() {
     std::vector<std::string> names;
@@ -145,7 +140,7 @@ std::string WebShell::create_window(const WindowSpec& description) {
                                                   "user-content-manager", content, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(web_view);
-    webkit_settings_set_enable_developer_extras(settings, kDeveloperTools);
+    webkit_settings_set_enable_developer_extras(settings, kDeveloperTools ? TRUE : FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
     attach_hooks(web_view, std::make_unique<WebViewHooks>(
