@@ -116,7 +116,7 @@ trap 'rm -f "$skip_notes"' EXIT
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
-# stage <name> <counter: none|ctest|tap|fuzz> <command...>
+# stage <name> <counter: none|ctest|gtest|tap|fuzz> <command...>
 stage() {
   local name=$1 counter=$2
   shift 2
