@@ -121,7 +121,8 @@ test('a notification click with the server\'s token brings the window forward', 
 test('the browser\'s sign-in callback leaves the window focused or asking for attention', async () => {
     await ensure_app_page();
     const logged = app.browser_log().length;
-    await service.action({ type: 'navigate', href: 'https://tovaru.test/api/auth/quendo/start' });
+    // Started by the service's redirect: a page script alone may not open the browser.
+    await service.action({ type: 'navigate', href: 'https://tovaru.test/api/redirect-sign-in' });
     const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),
         { after: logged });
     await look_elsewhere();

@@ -96,6 +96,11 @@ function route_tovaru(state, url, res) {
     } else if (p === '/api/redirect-outside') {
         res.writeHead(302, { Location: 'https://other.test/redirected', 'Cache-Control': 'no-store' });
         res.end();
+    } else if (p === '/api/redirect-sign-in') {
+        // The service's own redirect into the sign-in start: it needs no click,
+        // so it also works on a display where the tests have no pointer.
+        res.writeHead(302, { Location: '/api/auth/quendo/start', 'Cache-Control': 'no-store' });
+        res.end();
     } else if (p === '/app' && state.config.app_redirect) {
         // As a service may answer a signed-out user.
         res.writeHead(302, { Location: state.config.app_redirect, 'Cache-Control': 'no-store' });
