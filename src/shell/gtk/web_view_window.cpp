@@ -1,5 +1,6 @@
 #include "shell/gtk/web_view_window.h"
 
+#include "shell/gtk/display_backend.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/window_presenter.h"
 
@@ -42,8 +43,11 @@ void WebViewWindow::show() {
     request([](WebViewWindow& self, const std::string&) {
         gtk_widget_show(GTK_WIDGET(self.m_window));
         // Brought to the front with whatever the display server grants
-        // unasked; the focus request that follows carries the token.
-        gtk_window_present(self.m_window);
+        // unasked (on X11 the focus, stamped with the server's time); the
+        // focus request that follows carries the token. It matters for a
+        // window that was unmapped behind GTK's back: GDK takes that for
+        // minimised until the map comes back, so the focus request skips it.
+        display_backend(self.m_window).present(self.m_window, ActivationToken());
     });
 }
 
