@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "shell_gtk/live_shell.h"
+#include "support/gtk/live_shell.h"
 
 namespace tovaru::testing {
 namespace {

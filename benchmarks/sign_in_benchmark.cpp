@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "navigation/loopback_listener.h"
-#include "navigation/sign_in_receiver.h"
+#include "navigation/sign_in/loopback_listener.h"
+#include "navigation/sign_in/sign_in_receiver.h"
 #include "support/fake_shell.h"
 
 namespace {

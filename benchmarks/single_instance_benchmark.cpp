@@ -6,8 +6,8 @@
 
 #include <atomic>
 
-#include "shell/single_instance.h"
-#include "shell/temp_folder.h"
+#include "shell/instance/single_instance.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -22,8 +22,10 @@ fi
 # Only the unit test binaries of the plain code: the real-window tests need a
 # display and mostly exercise GTK and WebKit, which are not instrumented.
 targets=()
-for area in url common app navigation desktop shell; do
-    if compgen -G "$root/tests/$area/*_test.cpp" >/dev/null; then targets+=("${area}_tests"); fi
+for area in url base common app navigation desktop shell; do
+    if [ -n "$(find "$root/tests/$area" -name '*_test.cpp' -not -path '*/gtk/*' 2>/dev/null)" ]; then
+        targets+=("${area}_tests")
+    fi
 done
 cmake --build "$build" --target "${targets[@]}" -j"${TOVARU_SANITIZE_JOBS:-2}"
 

@@ -1,7 +1,7 @@
 #include "app/access_authority.h"
 
 #include "common/home_origin.h"
-#include "shell/names.h"
+#include "shell/api/names.h"
 
 namespace tovaru {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/command.h"
+#include "shell/api/command.h"
 
 namespace tovaru {
 

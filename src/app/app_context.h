@@ -5,7 +5,7 @@
 #include "app/access_authority.h"
 #include "app/asset_table.h"
 #include "app/semantic_version.h"
-#include "shell/shell_config.h"
+#include "shell/api/shell_config.h"
 
 namespace tovaru {
 

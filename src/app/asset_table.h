@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/shell_config.h"
+#include "shell/api/shell_config.h"
 
 namespace tovaru {
 

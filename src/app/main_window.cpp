@@ -5,9 +5,9 @@
 #include "app/permission_rule.h"
 #include "app/site_bridge_script.h"
 #include "common/home_origin.h"
-#include "desktop/download_placement.h"
+#include "desktop/downloads/download_placement.h"
 #include "navigation/navigation_policy.h"
-#include "shell/names.h"
+#include "shell/api/names.h"
 
 namespace tovaru {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/app_handle.h"
-#include "shell/builder.h"
-#include "shell/window_spec.h"
+#include "shell/api/app_handle.h"
+#include "shell/api/builder.h"
+#include "shell/api/window_spec.h"
 
 namespace tovaru {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/permission_request.h"
+#include "shell/api/permission_request.h"
 
 namespace tovaru {
 

@@ -10,8 +10,8 @@
 #include "common/focus_main_window.h"
 #include "app/main_window.h"
 #include "app/renderer_choice.h"
-#include "desktop/notices_command.h"
-#include "shell/builder.h"
+#include "desktop/notices/notices_command.h"
+#include "shell/api/builder.h"
 
 namespace tovaru {
 namespace {

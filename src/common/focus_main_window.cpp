@@ -1,6 +1,6 @@
 #include "common/focus_main_window.h"
 
-#include "shell/names.h"
+#include "shell/api/names.h"
 
 namespace tovaru {
 

@@ -1,7 +1,7 @@
 #include "navigation/navigate_home_path.h"
 
 #include "common/home_origin.h"
-#include "shell/names.h"
+#include "shell/api/names.h"
 
 namespace tovaru {
 

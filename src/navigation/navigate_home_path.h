@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shell/app_handle.h"
+#include "shell/api/app_handle.h"
 
 namespace tovaru {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/home_origin.h"
-#include "navigation/browser_sign_in.h"
-#include "navigation/detached_thread.h"
+#include "navigation/sign_in/browser_sign_in.h"
+#include "navigation/sign_in/detached_thread.h"
 #include "navigation/navigate_home_path.h"
-#include "shell/names.h"
+#include "shell/api/names.h"
 
 namespace tovaru {
 namespace {

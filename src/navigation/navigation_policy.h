@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "navigation/redirect_loop_guard.h"
-#include "shell/app_handle.h"
-#include "shell/window_spec.h"
+#include "shell/api/app_handle.h"
+#include "shell/api/window_spec.h"
 #include "url/url.h"
 
 namespace tovaru {

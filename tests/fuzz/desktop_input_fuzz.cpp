@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "shell/download_folder.h"
-#include "shell/download_numbering.h"
-#include "desktop/download_name.h"
-#include "desktop/notices_command.h"
+#include "shell/downloads/download_folder.h"
+#include "shell/downloads/download_numbering.h"
+#include "desktop/downloads/download_name.h"
+#include "desktop/notices/notices_command.h"
 #include "support/fake_shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

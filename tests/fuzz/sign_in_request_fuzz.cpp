@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "navigation/callback_request.h"
-#include "navigation/callback_responses.h"
+#include "navigation/sign_in/callback_request.h"
+#include "navigation/sign_in/callback_responses.h"
 #include "url/url.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "navigation/test_urls.h"
+#include "support/test_urls.h"
 #include "support/fake_shell.h"
 
 namespace tovaru {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_handle.h"
+#include "shell/api/app_handle.h"
 
 namespace tovaru::testing {
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/api/app_handle.h"
+#include "shell/api/window_spec.h"
+
+namespace tovaru {
+
+// Where a requested download goes: `folder` (empty: a bare relative name)
+// joined with the cleaned name, shortened to fit the folder's name limit,
+// or, when an entry (a dangling link included) is there, the first free
+// "stem (n)extension" for n from 2 to 999; when all of those are taken too,
+// the first candidate after all. Only looks at the file system; creates and
+// reserves nothing.
+std::string choose_download_destination(std::string_view proposed_path, const Url& url,
+                                        const std::string& folder);
+
+// The download callback of the main window: every download goes straight
+// into the user's download folder under a cleaned, free name, with no
+// dialog and no refusal. Keeps nothing between downloads.
+class DownloadPlacement : public shell::DownloadHandler {
+public:
+    explicit DownloadPlacement(shell::AppHandlePtr app);
+
+    std::string on_requested(const shell::DownloadRequested& event) override;
+    // A finished download with a final path is shown selected in the file
+    // manager; failures, and downloads without a path, do nothing.
+    void on_finished(const shell::DownloadFinished& event) override;
+
+private:
+    shell::AppHandlePtr m_app;
+};
+
+}  // namespace tovaru

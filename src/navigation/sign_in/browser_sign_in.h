@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/api/app_handle.h"
+#include "url/url.h"
+
+namespace tovaru {
+
+// Which identity provider the service's sign-in button asked for.
+enum class ProviderHint { none, microsoft };
+
+// The first "provider" pair of the query decides; only the exact, decoded,
+// lower-case value "microsoft" is a hint.
+ProviderHint provider_hint(const Url& sign_in_start);
+
+// home + "/desktop-login?ch=<challenge>&port=<port>[&provider=microsoft]".
+std::string sign_in_page_url(std::string_view challenge, std::uint16_t port, ProviderHint hint);
+
+// Opens a loopback listener, makes a fresh verifier and its challenge, opens
+// the service's desktop sign-in page in the default browser and leaves a
+// detached receiver thread waiting for the browser's callback once the
+// browser has been launched. Reports nothing to the caller: if the listener
+// cannot be opened the attempt is dropped silently; if the browser cannot be
+// launched the listener is closed at once and a line goes to standard error.
+// Runs on the main thread and never waits for the browser or the network.
+void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start);
+
+}  // namespace tovaru

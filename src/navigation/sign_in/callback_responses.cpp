@@ -1,0 +1,33 @@
+#include "navigation/sign_in/callback_responses.h"
+
+namespace tovaru {
+
+std::string_view finish_page() {
+    static constexpr std::string_view page =
+        "<!doctype html><html lang=\"ja\"><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width\"><title>Tovaru</title>"
+        "<body style=\"font-family:system-ui,sans-serif;background:#f3f4f7;color:#1d2433;display:grid;"
+        "place-items:center;min-height:90vh;margin:0\">"
+        "<div style=\"background:#fff;border-radius:16px;padding:32px 36px;max-width:440px;"
+        "box-shadow:0 8px 30px rgba(0,0,0,.08)\">"
+        "<h1 style=\"font-size:22px;margin:0 0 12px\">ログインできました</h1>"
+        "<p style=\"font-size:16px;line-height:1.7;margin:0\">"
+        "Tovaru のアプリに戻ってください。このタブは閉じてかまいません。</p>"
+        "<p style=\"font-size:14px;line-height:1.7;color:#5b6475;margin:16px 0 0\">"
+        "Signed in. Please return to the Tovaru app. You can close this tab.</p>"
+        "</div></body></html>";
+    return page;
+}
+
+std::string finish_response_head() {
+    return "HTTP/1.1 200 OK\r\n"
+           "Content-Type: text/html; charset=utf-8\r\n"
+           "Content-Length: " +
+           std::to_string(finish_page().size()) +
+           "\r\n"
+           "Cache-Control: no-store\r\n"
+           "Connection: close\r\n"
+           "\r\n";
+}
+
+}  // namespace tovaru

@@ -1,0 +1,124 @@
+#include "navigation/sign_in/sign_in_receiver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <thread>
+
+#include "common/fatal.h"
+#include "common/focus_main_window.h"
+#include "navigation/sign_in/callback_request.h"
+#include "navigation/sign_in/callback_responses.h"
+#include "navigation/navigate_home_path.h"
+
+namespace tovaru {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest single wait for a connection; the deadline is looked at again
+// after each one.
+constexpr std::chrono::milliseconds kLongestPoll{1000};
+// Pause after a poll or accept error that waiting cannot clear (for example
+// no free descriptors), so a persistent error does not spin the thread.
+constexpr std::chrono::milliseconds kAcceptErrorPause{150};
+
+void set_blocking(int fd, bool blocking) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return;
+    ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
+// Failures are ignored: the browser may have gone. MSG_NOSIGNAL keeps a
+// closed peer from killing the process with SIGPIPE.
+void send_ignoring_errors(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+// Sends our FIN right behind the answer, so the browser sees the answer end
+// there, then closes. The FIN does not prevent a reset: closing with input
+// still unread (a request longer than the one receive) makes the kernel
+// answer with one all the same, and the browser may then drop an answer it
+// has not read yet. A browser's callback request fits in the one receive.
+void close_after_answer(UniqueFd connection) { ::shutdown(connection.get(), SHUT_WR); }
+
+std::optional<std::string> receive_callback_code(int fd) {
+    set_blocking(fd, true);
+    timeval timeout{};
+    timeout.tv_sec = kCallbackReceiveTimeout.count();
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+
+    // One receive, never more: a client cannot keep the receiver reading.
+    std::array<char, kCallbackReceiveLimit> buffer{};
+    ssize_t received = ::recv(fd, buffer.data(), buffer.size(), 0);
+    std::size_t length = received > 0 ? static_cast<std::size_t>(received) : 0;
+    return classify_callback_request(std::string_view(buffer.data(), length));
+}
+
+}  // namespace
+
+CallbackResult serve_callback_connection(const shell::AppHandlePtr& app, std::string_view verifier,
+                                         UniqueFd connection) {
+    auto code = receive_callback_code(connection.get());
+    if (!code) {
+        send_ignoring_errors(connection.get(), kNotFoundResponse);
+        close_after_answer(std::move(connection));
+        return CallbackResult::refused;
+    }
+    send_ignoring_errors(connection.get(), finish_response_head());
+    send_ignoring_errors(connection.get(), finish_page());
+    // The code and the verifier are both plain base64url, so they go into
+    // the fragment as they are. The fragment never reaches the network: the
+    // finish page reads it in the window.
+    navigate_home_path(app, "/desktop-finish#c=" + *code + "&v=" + std::string(verifier));
+    focus_main_window(app);
+    close_after_answer(std::move(connection));
+    return CallbackResult::signed_in;
+}
+
+void run_sign_in_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd listener) {
+    run_sign_in_receiver_for(std::move(app), std::move(verifier), std::move(listener),
+                             kSignInReceiverLifetime);
+}
+
+void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, UniqueFd listener,
+                              std::chrono::milliseconds lifetime) {
+    set_blocking(listener.get(), false);
+    Clock::time_point start = Clock::now();
+    if (start > Clock::time_point::max() - lifetime) fatal("overflow when adding duration to instant");
+    const Clock::time_point deadline = start + lifetime;
+
+    // The deadline is only looked at before waiting, so a connection that is
+    // accepted just before it is still served.
+    for (Clock::time_point now = start; now < deadline; now = Clock::now()) {
+        // Waiting in poll() instead of sleeping between accept attempts
+        // serves a callback the moment it arrives.
+        auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        auto wait = std::min(remaining, kLongestPoll);
+        pollfd ready{listener.get(), POLLIN, 0};
+        int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
+        if (polled < 0 && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
+        if (polled <= 0) continue;
+
+        UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+                std::this_thread::sleep_for(kAcceptErrorPause);
+            continue;
+        }
+        if (serve_callback_connection(app, verifier, std::move(connection)) == CallbackResult::signed_in)
+            break;
+    }
+}
+
+}  // namespace tovaru

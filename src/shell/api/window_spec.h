@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/api/permission_request.h"
+#include "url/url.h"
+
+namespace tovaru::shell {
+
+struct DownloadRequested {
+    Url url;
+    // The engine's proposal: its final component is the suggested name.
+    std::string proposed_path;
+};
+
+struct DownloadFinished {
+    Url url;
+    bool success = false;
+    std::optional<std::string> final_path;
+};
+
+class DownloadHandler {
+public:
+    virtual ~DownloadHandler() = default;
+    // Returns the absolute or relative destination path for the file.
+    virtual std::string on_requested(const DownloadRequested& event) = 0;
+    virtual void on_finished(const DownloadFinished& event) = 0;
+};
+
+// Which frame a navigation request is for. The engine does not always say:
+// the shell reports top_level only when it knows, and subframe otherwise.
+enum class RequestFrame { top_level, subframe };
+// Whether the request comes from the user's own action (a click, a key).
+enum class UserGesture { none, present };
+
+// A navigation or new-window request as the engine asked for it.
+struct NavigationRequest {
+    Url url;
+    RequestFrame frame = RequestFrame::subframe;
+    UserGesture gesture = UserGesture::none;
+};
+
+enum class NavigationVerdict { allow, cancel };
+// A request to open a new window (target=_blank, window.open).
+enum class NewWindowVerdict { load_in_window, cancel };
+
+// Everything the features decide about a web-view window. The shell applies
+// it when it makes the window.
+struct WindowSpec {
+    std::string label;
+    // Relative to the shell's asset origin.
+    std::string first_page;
+    // Relative to the shell's asset origin: shown instead of starting over
+    // from the first page when the web process keeps ending. Empty: none.
+    std::string stopped_page;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    // Runs in the page's own world, top-level documents only, at document start.
+    std::string document_start_script;
+    // Called on the main thread for every navigation request, frames included.
+    std::function<NavigationVerdict(const NavigationRequest&)> on_navigation;
+    // Called on the main thread for every new-window request.
+    std::function<NewWindowVerdict(const NavigationRequest&)> on_new_window;
+    std::shared_ptr<DownloadHandler> downloads;
+    // Called on the main thread for every permission a page asks for; a
+    // request it does not allow is denied at once.
+    std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
+    // Whether a link leads away from the window's own pages, so that its
+    // context menu offers to open it in the default browser.
+    std::function<bool(const Url&)> link_leads_outside;
+};
+
+}  // namespace tovaru::shell

@@ -1,0 +1,135 @@
+#include "shell/desktop/gtk/dbus_services.h"
+
+#include <gtk/gtk.h>
+
+#include "shell/runtime/gtk/session_bus.h"
+
+namespace tovaru::shell::gtk {
+
+// --- opener ----------------------------------------------------------------
+
+void GioOpener::open_url(const std::string& url, Done done) {
+    run_on_main_context([url, done = std::move(done)]() mutable {
+        // With a display, the launch carries a startup-notification id, so
+        // the desktop lets the browser come to the front.
+        GdkDisplay* display = gdk_display_get_default();
+        GObjectRef<GdkAppLaunchContext> context(display ? gdk_display_get_app_launch_context(display)
+                                                        : nullptr);
+        if (!done) {
+            g_app_info_launch_default_for_uri_async(url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
+                                                    nullptr, nullptr);
+            return;
+        }
+        g_app_info_launch_default_for_uri_async(
+            url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Done> done(static_cast<Done*>(data));
+                GError* error = nullptr;
+                bool opened = g_app_info_launch_default_for_uri_finish(result, &error);
+                g_clear_error(&error);
+                try {
+                    (*done)(opened ? OpenResult::opened : OpenResult::failed);
+                } catch (...) {
+                    // No exception may unwind into GLib.
+                }
+            },
+            new Done(std::move(done)));
+    });
+}
+
+// --- launcher badge ----------------------------------------------------------
+
+namespace {
+
+// D-Bus object paths allow only [A-Za-z0-9_] in an element.
+std::string object_path_element(const std::string& text) {
+    std::string element;
+    for (char c : text) element += g_ascii_isalnum(c) ? c : '_';
+    return element.empty() ? "_" : element;
+}
+
+}  // namespace
+
+struct LauncherBadge::State {
+    std::string app_uri;
+    std::string object_path;
+};
+
+LauncherBadge::LauncherBadge(std::string desktop_file_id) : m_state(std::make_shared<State>()) {
+    m_state->app_uri = "application://" + desktop_file_id;
+    m_state->object_path = "/com/canonical/unity/launcherentry/" + object_path_element(desktop_file_id);
+}
+
+LauncherBadge::~LauncherBadge() = default;
+
+void LauncherBadge::set_count(std::optional<std::int64_t> count) {
+    with_session_bus([state = m_state, count](GDBusConnection* bus) {
+        if (!bus) return;
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(count.value_or(0)));
+        g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
+        // A broadcast signal: every dock that shows launchers listens for
+        // it, and none of them answers, so there is nothing to wait for.
+        g_dbus_connection_emit_signal(
+            bus, nullptr, state->object_path.c_str(), "com.canonical.Unity.LauncherEntry", "Update",
+            g_variant_new("(sa{sv})", state->app_uri.c_str(), &properties), nullptr);
+    });
+}
+
+// --- file viewer ---------------------------------------------------------------
+
+namespace {
+
+constexpr int kShowItemsTimeoutMs = 10000;
+
+struct ShowItemsCall {
+    Opener* fallback;
+    std::string folder_uri;
+};
+
+void on_show_items_reply(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ShowItemsCall> call(static_cast<ShowItemsCall*>(data));
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    if (reply) {
+        g_variant_unref(reply);
+        return;
+    }
+    // No file manager on the bus (or it failed): show the folder instead.
+    call->fallback->open_url(call->folder_uri);
+}
+
+std::optional<std::string> file_uri(const std::string& path) {
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri) return std::nullopt;
+    std::string text(uri);
+    g_free(uri);
+    return text;
+}
+
+}  // namespace
+
+DbusFileViewer::DbusFileViewer(Opener& fallback) : m_fallback(fallback) {}
+
+void DbusFileViewer::show_file(const std::string& absolute_path) {
+    auto uri = file_uri(absolute_path);
+    gchar* folder = g_path_get_dirname(absolute_path.c_str());
+    auto folder_uri = file_uri(folder);
+    g_free(folder);
+    if (!uri || !folder_uri) return;
+
+    with_session_bus([fallback = &m_fallback, uri = *uri, folder_uri = *folder_uri](GDBusConnection* bus) {
+        if (!bus) {
+            fallback->open_url(folder_uri);
+            return;
+        }
+        const gchar* items[] = {uri.c_str(), nullptr};
+        g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                               "org.freedesktop.FileManager1", "ShowItems",
+                               g_variant_new("(^ass)", items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                               kShowItemsTimeoutMs, nullptr, on_show_items_reply,
+                               new ShowItemsCall{fallback, folder_uri});
+    });
+}
+
+}  // namespace tovaru::shell::gtk

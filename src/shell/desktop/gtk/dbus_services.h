@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/api/activation_token.h"
+#include "shell/api/desktop_services.h"
+
+namespace tovaru::shell::gtk {
+
+// The desktop services on GIO and the session bus. Each may be called from
+// any thread: the work is handed to the main context and runs asynchronously
+// there, so no call waits for another process.
+
+// Opens URLs with the desktop's default application for their scheme.
+class GioOpener : public Opener {
+public:
+    GioOpener() = default;
+    using Opener::open_url;
+    void open_url(const std::string& url, Done done) override;
+};
+
+// The launcher badge of the Unity LauncherEntry protocol, which docks and
+// panels (KDE Plasma, Dash to Dock, Dash to Panel, Plank) honour.
+class LauncherBadge : public Badge {
+public:
+    // desktop_file_id: the name of the application's desktop file, for
+    // example "io.quendo.tovaru.desktop".
+    explicit LauncherBadge(std::string desktop_file_id);
+    ~LauncherBadge() override;
+    void set_count(std::optional<std::int64_t> count) override;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// Notifications through org.freedesktop.Notifications.
+class DbusNotifier : public Notifier {
+public:
+    // app_name: shown by the notification server; desktop_entry: the desktop
+    // file's name without ".desktop", for the server's icon and grouping.
+    // on_default_action runs on the main thread when the user clicks one of
+    // the notifications this notifier posted, with the activation token that
+    // the server sent for that click (empty when it sent none).
+    DbusNotifier(std::string app_name, std::string desktop_entry,
+                 std::function<void(ActivationToken)> on_default_action);
+    ~DbusNotifier() override;
+    void post(const std::string& title, const std::string& body) override;
+
+    // Shared with the replies and signal handlers in flight, which hold it
+    // weakly.
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Shows a file selected in the file manager (org.freedesktop.FileManager1);
+// when no file manager answers, opens the containing folder instead.
+class DbusFileViewer : public FileViewer {
+public:
+    // fallback must live as long as the process (the application's opener).
+    explicit DbusFileViewer(Opener& fallback);
+    void show_file(const std::string& absolute_path) override;
+
+private:
+    Opener& m_fallback;
+};
+
+}  // namespace tovaru::shell::gtk

@@ -1,0 +1,42 @@
+#include "shell/runtime/gtk/main_thread.h"
+
+#include <glib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+std::atomic<std::thread::id> g_main_thread_id{};
+
+gboolean run_task(gpointer data) {
+    auto* task = static_cast<std::function<void()>*>(data);
+    (*task)();
+    return G_SOURCE_REMOVE;
+}
+
+void delete_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+void mark_main_thread() { g_main_thread_id.store(std::this_thread::get_id()); }
+
+bool on_main_thread() { return g_main_thread_id.load() == std::this_thread::get_id(); }
+
+void post_to_main_thread(std::function<void()> task) {
+    // Idle sources of one priority are dispatched in the order they were
+    // attached, which keeps posted requests in call order.
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), delete_task);
+}
+
+void run_on_main_thread(std::function<void()> task) {
+    if (on_main_thread()) {
+        task();
+    } else {
+        post_to_main_thread(std::move(task));
+    }
+}
+
+}  // namespace tovaru::shell::gtk

@@ -1,0 +1,197 @@
+#include "shell/web/gtk/web_shell.h"
+
+#include <vector>
+
+#include "shell/web/gtk/asset_scheme.h"
+#include "shell/web/gtk/bridge_scripts.h"
+#include "shell/window/gtk/context_menu.h"
+#include "shell/web/gtk/developer_tools.h"
+#include "shell/downloads/gtk/download_hooks.h"
+#include "shell/window/gtk/find_bar.h"
+#include "shell/web/gtk/navigation_hooks.h"
+#include "shell/web/gtk/permission_requests.h"
+#include "shell/window/gtk/web_process_recovery.h"
+#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/window/gtk/window_actions.h"
+#include "shell/api/names.h"
+#include "shell/web/spell_languages.h"
+#include "shell/window/ui_texts.h"
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+std::vector<std::string> locale_names() {
+    std::vector<std::string> names;
+    for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+    return names;
+}
+
+// The engine's spell checker (Enchant with the installed Hunspell
+// dictionaries) in the user's languages. A language without a dictionary is
+// skipped by the engine; with none at all nothing is underlined.
+void enable_spell_checking(WebKitWebContext* context) {
+    webkit_web_context_set_spell_checking_enabled(context, TRUE);
+    const auto languages = spell_checking_languages(locale_names());
+    if (languages.empty()) return;
+    std::vector<const gchar*> list;
+    for (const auto& language : languages) list.push_back(language.c_str());
+    list.push_back(nullptr);
+    webkit_web_context_set_spell_checking_languages(context, list.data());
+}
+
+std::string under(const gchar* base, const std::string& identifier) {
+    GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
+    return path.get();
+}
+
+// The ordinary persistent store (cookies, local storage, caches), kept in
+// folders of the application's own rather than shared with other WebKit apps.
+GObjectPtr<WebKitWebContext> make_context(const std::string& identifier) {
+    const std::string data_dir = under(g_get_user_data_dir(), identifier);
+    const std::string cache_dir = under(g_get_user_cache_dir(), identifier);
+    auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                         "base-cache-directory", cache_dir.c_str(), nullptr));
+    const std::string cookies = under(data_dir.c_str(), "cookies.sqlite");
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+void add_script(WebKitUserContentManager* content, const char* source, const char* world) {
+    WebKitUserScript* script =
+        world ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr,
+                                                 nullptr)
+              : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+void set_icon(GtkWindow* window, const WindowIcon& icon) {
+    const size_t expected = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4;
+    if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() != expected) return;
+    GBytesPtr bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+    auto pixbuf = adopt(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                  icon.height, icon.width * 4));
+    if (pixbuf) gtk_window_set_icon(window, pixbuf.get());
+}
+
+struct DestroyWatch {
+    WebShell* shell;
+    std::shared_ptr<WebViewWindow> window;
+};
+
+}  // namespace
+
+WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<ShellAppHandle> app,
+                   WindowTracker track)
+    : m_config(std::move(config)),
+      m_bridge{m_config.authority, std::move(handler), std::move(app)},
+      m_track(std::move(track)),
+      m_context(make_context(m_config.identifier)) {
+    webkit_web_context_register_uri_scheme(
+        m_context.get(), kAssetScheme,
+        [](WebKitURISchemeRequest* request, gpointer self) {
+            serve_asset(request, static_cast<WebShell*>(self)->m_config.assets);
+        },
+        this, nullptr);
+    webkit_web_context_register_uri_scheme(
+        m_context.get(), kCommandScheme,
+        [](WebKitURISchemeRequest* request, gpointer self) {
+            serve_command(request, static_cast<WebShell*>(self)->m_bridge);
+        },
+        this, nullptr);
+
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context.get());
+    // Both schemes are ours and count as secure contexts, so the start page
+    // may use https and a https page may call commands without mixed-content
+    // blocking.
+    webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kCommandScheme);
+    // Command calls are cross-origin fetches from every page; CORS lets the
+    // engine send them with the caller's Origin and lets our answer, which
+    // names that origin, be read by that caller only.
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCommandScheme);
+
+    connect_download_hooks(m_context.get());
+    enable_spell_checking(m_context.get());
+}
+
+std::string WebShell::create_window(const WindowSpec& description) {
+    if (description.label.empty()) return "a window needs a label";
+    if (m_bridge.app->find_window(description.label))
+        return "a window labelled " + description.label + " already exists";
+    auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
+    auto first_page = base ? base->join(description.first_page) : std::nullopt;
+    if (!first_page) return "the first page " + description.first_page + " is not a valid address";
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    // The invoke function must exist before any script of the page, the
+    // features' own document-start script included.
+    add_script(content, page_invoke_script(), nullptr);
+    add_script(content, bridge_world_script(), kBridgeWorldName);
+    if (!description.document_start_script.empty())
+        add_script(content, description.document_start_script.c_str(), nullptr);
+
+    auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
+                                                  "user-content-manager", content, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(web_view);
+    webkit_settings_set_enable_developer_extras(settings, kDeveloperTools ? TRUE : FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    attach_hooks(web_view, std::make_unique<WebViewHooks>(
+                               WebViewHooks{description.label, description.on_navigation,
+                                            description.on_new_window, description.downloads,
+                                            description.on_permission, description.link_leads_outside,
+                                            &m_bridge.app->opener()}));
+    connect_navigation_hooks(web_view);
+    connect_permission_requests(web_view);
+    const UiTexts texts = ui_texts_for(locale_names());
+    connect_context_menu(web_view, texts);
+    auto stopped_page = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
+    recover_when_web_process_ends(web_view, first_page->str(), stopped_page ? stopped_page->str() : "");
+
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window, description.title.c_str());
+    if (description.width > 0 && description.height > 0)
+        gtk_window_set_default_size(window, description.width, description.height);
+    // The minimum is set on the web view, so it bounds the content area and
+    // not the frame around it.
+    gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
+                                description.min_height > 0 ? description.min_height : -1);
+    set_icon(window, m_config.icon);
+    // The find bar slides in above the page; the page takes the rest.
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* find_bar = FindBar::create(web_view, texts);
+    gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    remember_web_view(window, web_view);
+    connect_window_actions(window, web_view, find_bar);
+
+    auto shell_window = std::make_shared<WebViewWindow>(description.label, window, web_view);
+    m_bridge.app->add_window(shell_window);
+    g_signal_connect_data(
+        window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+            auto* watch = static_cast<DestroyWatch*>(data);
+            watch->window->detach();
+            watch->shell->window_destroyed(watch->window->label());
+        }),
+        new DestroyWatch{this, shell_window},
+        [](gpointer data, GClosure*) { delete static_cast<DestroyWatch*>(data); }, GConnectFlags(0));
+
+    if (m_track) m_track(window, description.label);
+    webkit_web_view_load_uri(web_view, first_page->str().c_str());
+    gtk_widget_show_all(GTK_WIDGET(window));
+    return {};
+}
+
+void WebShell::window_destroyed(const std::string& label) {
+    if (m_bridge.app->remove_window(label) == 0 && m_on_last_closed) m_on_last_closed();
+}
+
+}  // namespace tovaru::shell::gtk

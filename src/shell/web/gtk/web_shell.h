@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/api/builder.h"
+#include "shell/web/gtk/command_scheme.h"
+#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/shell_app_handle.h"
+
+namespace tovaru::shell::gtk {
+
+// Told about each new window before it is first shown (the window-state
+// store restores and then follows it).
+using WindowTracker = std::function<void(GtkWindow* window, const std::string& label)>;
+
+// The web side of the shell: one web context with the asset and command
+// schemes, and the windows made on it. GTK must be initialised first; lives
+// on the main thread for the rest of the process.
+class WebShell : public WindowFactory {
+public:
+    WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<ShellAppHandle> app,
+             WindowTracker track);
+    WebShell(const WebShell&) = delete;
+    WebShell& operator=(const WebShell&) = delete;
+
+    std::string create_window(const WindowSpec& description) override;
+
+    const std::shared_ptr<ShellAppHandle>& app() const { return m_bridge.app; }
+    // Called on the main thread once the last window has been destroyed.
+    void set_on_last_window_closed(std::function<void()> callback) { m_on_last_closed = std::move(callback); }
+
+private:
+    void window_destroyed(const std::string& label);
+
+    ShellConfig m_config;
+    CommandBridge m_bridge;
+    WindowTracker m_track;
+    std::function<void()> m_on_last_closed;
+    GObjectPtr<WebKitWebContext> m_context;
+};
+
+}  // namespace tovaru::shell::gtk

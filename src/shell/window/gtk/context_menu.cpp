@@ -1,0 +1,97 @@
+#include "shell/window/gtk/context_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "shell/web/gtk/developer_tools.h"
+#include "shell/web/gtk/web_view_hooks.h"
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+// The app never makes a second window, so these would do nothing useful.
+bool unwanted(WebKitContextMenuAction action) {
+    switch (action) {
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+            return true;
+        case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+            return !kDeveloperTools;
+        default:
+            return false;
+    }
+}
+
+// Removing items can leave separators at the ends or side by side.
+void tidy_separators(WebKitContextMenu* menu) {
+    std::vector<WebKitContextMenuItem*> extra;
+    bool previous_was_separator = true;  // a leading separator is extra
+    WebKitContextMenuItem* last = nullptr;
+    for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+        const bool separator = webkit_context_menu_item_is_separator(item);
+        if (separator && previous_was_separator) extra.push_back(item);
+        previous_was_separator = separator;
+        last = item;
+    }
+    if (last && previous_was_separator && (extra.empty() || extra.back() != last)) extra.push_back(last);
+    for (auto* item : extra) webkit_context_menu_remove(menu, item);
+}
+
+struct OpenInBrowser {
+    Opener* opener;
+    std::string url;
+};
+
+WebKitContextMenuItem* open_in_browser_item(Opener* opener, const std::string& url,
+                                            const std::string& label) {
+    GSimpleAction* action = g_simple_action_new("open-in-browser", nullptr);
+    g_signal_connect_data(
+        action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+            auto* target = static_cast<OpenInBrowser*>(data);
+            target->opener->open_url(target->url);
+        }),
+        new OpenInBrowser{opener, url},
+        [](gpointer data, GClosure*) { delete static_cast<OpenInBrowser*>(data); }, GConnectFlags(0));
+    WebKitContextMenuItem* item =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr);
+    g_object_unref(action);
+    return item;
+}
+
+gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*,
+                         WebKitHitTestResult* hit, gpointer data) {
+    const auto* texts = static_cast<const UiTexts*>(data);
+    std::vector<WebKitContextMenuItem*> remove;
+    for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+        if (unwanted(webkit_context_menu_item_get_stock_action(item))) remove.push_back(item);
+    }
+    for (auto* item : remove) webkit_context_menu_remove(menu, item);
+
+    WebViewHooks* hooks = hooks_of(web_view);
+    const gchar* link =
+        webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+    auto url = link ? Url::parse(link) : std::nullopt;
+    if (url && hooks && hooks->opener && hooks->link_leads_outside && hooks->link_leads_outside(*url)) {
+        webkit_context_menu_prepend(menu,
+                                    open_in_browser_item(hooks->opener, url->str(), texts->open_in_browser));
+    }
+    tidy_separators(menu);
+    // An empty menu is not shown at all.
+    return webkit_context_menu_get_n_items(menu) == 0;
+}
+
+}  // namespace
+
+void connect_context_menu(WebKitWebView* web_view, const UiTexts& texts) {
+    g_signal_connect_data(
+        web_view, "context-menu", G_CALLBACK(on_context_menu), new UiTexts(texts),
+        [](gpointer data, GClosure*) { delete static_cast<UiTexts*>(data); }, GConnectFlags(0));
+}
+
+}  // namespace tovaru::shell::gtk

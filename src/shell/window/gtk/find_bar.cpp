@@ -1,0 +1,144 @@
+#include "shell/window/gtk/find_bar.h"
+
+#include <string>
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+constexpr const char* kFindBarKey = "tovaru-find-bar";
+
+// Matches however they are written, and Next from the last one goes on at
+// the first.
+constexpr guint kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+// A count beyond this is shown as this; counting further costs time on huge
+// pages and tells the user nothing more.
+constexpr guint kMaxCounted = 1000;
+
+WebKitFindController* finder(WebKitWebView* web_view) {
+    return webkit_web_view_get_find_controller(web_view);
+}
+
+GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
+    GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
+    gtk_widget_set_tooltip_text(button, tooltip.c_str());
+    gtk_widget_set_can_focus(button, FALSE);
+    return button;
+}
+
+}  // namespace
+
+FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web_view), m_texts(texts) {}
+
+GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
+    auto* self = new FindBar(web_view, texts);
+    self->m_bar = gtk_search_bar_new();
+    g_object_set_data_full(G_OBJECT(self->m_bar), kFindBarKey, self,
+                           [](gpointer data) { delete static_cast<FindBar*>(data); });
+    gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(self->m_bar), TRUE);
+
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    self->m_entry = gtk_search_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(self->m_entry), texts.find_placeholder.c_str());
+    // Narrow at the least, so the bar never makes the window's minimum width
+    // larger than the page's; wide when there is room.
+    gtk_entry_set_width_chars(GTK_ENTRY(self->m_entry), 10);
+    gtk_entry_set_max_width_chars(GTK_ENTRY(self->m_entry), 28);
+    GtkWidget* previous = icon_button("go-up-symbolic", texts.find_previous);
+    GtkWidget* next = icon_button("go-down-symbolic", texts.find_next);
+    self->m_count = gtk_label_new("");
+    gtk_widget_set_name(self->m_count, "find-count");
+    gtk_box_pack_start(GTK_BOX(row), self->m_entry, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), previous, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), next, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), self->m_count, FALSE, FALSE, 6);
+    gtk_container_add(GTK_CONTAINER(self->m_bar), row);
+    gtk_search_bar_connect_entry(GTK_SEARCH_BAR(self->m_bar), GTK_ENTRY(self->m_entry));
+
+    g_signal_connect_swapped(self->m_entry, "search-changed",
+                             G_CALLBACK(+[](FindBar* bar) { bar->search_changed(); }), self);
+    // Enter and Ctrl+G go on to the next match; Shift+Enter and Ctrl+Shift+G back.
+    g_signal_connect_swapped(self->m_entry, "activate", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
+    g_signal_connect_swapped(self->m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }),
+                             self);
+    g_signal_connect_swapped(self->m_entry, "previous-match",
+                             G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
+    g_signal_connect(self->m_entry, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
+                         const bool enter =
+                             event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
+                         if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
+                         bar->previous();
+                         return TRUE;
+                     }),
+                     self);
+    g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
+    g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
+    g_signal_connect_swapped(self->m_bar, "notify::search-mode-enabled", G_CALLBACK(+[](FindBar* bar) {
+                                 if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar)))
+                                     bar->closed();
+                             }),
+                             self);
+
+    WebKitFindController* controller = finder(web_view);
+    g_signal_connect_swapped(controller, "counted-matches",
+                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), self);
+    g_signal_connect_swapped(controller, "found-text",
+                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), self);
+    g_signal_connect_swapped(controller, "failed-to-find-text",
+                             G_CALLBACK(+[](FindBar* bar) { bar->show_count(0); }), self);
+    // The controller belongs to the view; the bar may go first (window teardown).
+    g_signal_connect_swapped(self->m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
+                                 g_signal_handlers_disconnect_by_data(finder(bar->m_web_view), bar);
+                             }),
+                             self);
+
+    gtk_widget_show_all(row);
+    return self->m_bar;
+}
+
+FindBar* FindBar::of(GtkWidget* widget) {
+    return widget ? static_cast<FindBar*>(g_object_get_data(G_OBJECT(widget), kFindBarKey)) : nullptr;
+}
+
+void FindBar::open() {
+    gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(m_bar), TRUE);
+    gtk_widget_grab_focus(m_entry);
+    gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
+}
+
+void FindBar::search_changed() {
+    const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
+    if (!text || !*text) {
+        webkit_find_controller_search_finish(finder(m_web_view));
+        gtk_label_set_text(GTK_LABEL(m_count), "");
+        return;
+    }
+    webkit_find_controller_search(finder(m_web_view), text, kFindOptions, kMaxCounted);
+    webkit_find_controller_count_matches(finder(m_web_view), text, kFindOptions, kMaxCounted);
+}
+
+void FindBar::next() {
+    const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
+    if (text && *text) webkit_find_controller_search_next(finder(m_web_view));
+}
+
+void FindBar::previous() {
+    const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
+    if (text && *text) webkit_find_controller_search_previous(finder(m_web_view));
+}
+
+void FindBar::closed() {
+    webkit_find_controller_search_finish(finder(m_web_view));
+    gtk_label_set_text(GTK_LABEL(m_count), "");
+    gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+}
+
+void FindBar::show_count(guint count) {
+    const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
+    if (!text || !*text) return;
+    gtk_label_set_text(GTK_LABEL(m_count),
+                       count == 0 ? m_texts.no_matches.c_str() : m_texts.matches(count).c_str());
+}
+
+}  // namespace tovaru::shell::gtk

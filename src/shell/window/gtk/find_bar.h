@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/window/ui_texts.h"
+
+namespace tovaru::shell::gtk {
+
+// A small search bar over the page: the text to find, previous and next, and
+// how many matches there are. Esc (or Ctrl+F's twin, the bar's own close)
+// closes it and clears the highlighting. Owned by its widget.
+class FindBar {
+public:
+    // The bar's widget, to be packed above the web view; the FindBar lives
+    // as long as it.
+    static GtkWidget* create(WebKitWebView* web_view, const UiTexts& texts);
+    // The FindBar of a widget made by create(), or nullptr.
+    static FindBar* of(GtkWidget* widget);
+
+    // Opens the bar (or keeps it open) with its text selected, ready to type.
+    void open();
+    void next();
+    void previous();
+
+private:
+    FindBar(WebKitWebView* web_view, const UiTexts& texts);
+    void search_changed();
+    void closed();
+    void show_count(guint count);
+
+    WebKitWebView* m_web_view;
+    UiTexts m_texts;
+    GtkWidget* m_bar = nullptr;
+    GtkWidget* m_entry = nullptr;
+    GtkWidget* m_count = nullptr;
+};
+
+}  // namespace tovaru::shell::gtk

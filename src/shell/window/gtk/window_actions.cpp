@@ -1,0 +1,172 @@
+#include "shell/window/gtk/window_actions.h"
+
+#include "shell/window/gtk/find_bar.h"
+#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/window/history_step.h"
+#include "shell/window/zoom_steps.h"
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+constexpr const char* kFindBarWidgetKey = "tovaru-find-bar-widget";
+// The mouse's side buttons, as X numbers them.
+constexpr guint kBackButton = 8;
+constexpr guint kForwardButton = 9;
+
+bool step_allowed(WebKitWebView* web_view, WebKitBackForwardListItem* target) {
+    if (!target) return false;
+    const gchar* here = webkit_web_view_get_uri(web_view);
+    auto from = Url::parse(here ? here : "");
+    auto to = Url::parse(webkit_back_forward_list_item_get_uri(target));
+    return from && to && history_step_allowed(*from, *to);
+}
+
+void go(WebKitWebView* web_view, WindowAction direction) {
+    WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(web_view);
+    const bool back = direction == WindowAction::back;
+    WebKitBackForwardListItem* target =
+        back ? webkit_back_forward_list_get_back_item(list) : webkit_back_forward_list_get_forward_item(list);
+    if (!step_allowed(web_view, target)) return;
+    if (back)
+        webkit_web_view_go_back(web_view);
+    else
+        webkit_web_view_go_forward(web_view);
+}
+
+void toggle_fullscreen(GtkWindow* window) {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    if (surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN))
+        gtk_window_unfullscreen(window);
+    else
+        gtk_window_fullscreen(window);
+}
+
+// The engine's print dialog (GTK's, or the portal's where the desktop has
+// one). The operation must outlive the dialog while the job is spooled.
+void print(GtkWindow* window, WebKitWebView* web_view) {
+    WebKitPrintOperation* operation = webkit_print_operation_new(web_view);
+    if (webkit_print_operation_run_dialog(operation, window) != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+        g_object_unref(operation);
+        return;
+    }
+    g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+}
+
+void set_zoom(WebKitWebView* web_view, double level) { webkit_web_view_set_zoom_level(web_view, level); }
+
+unsigned modifiers_of(guint state) {
+    const guint held = state & gtk_accelerator_get_default_mod_mask();
+    unsigned modifiers = kNoModifier;
+    if (held & GDK_CONTROL_MASK) modifiers |= kCtrl;
+    if (held & GDK_SHIFT_MASK) modifiers |= kShift;
+    if (held & GDK_MOD1_MASK) modifiers |= kAlt;
+    // Super, Hyper and Meta make a chord that is none of ours.
+    if (held & ~(GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK)) modifiers |= ~(kCtrl | kShift | kAlt);
+    return modifiers;
+}
+
+std::optional<WindowAction> action_for(const GdkEventKey* event) {
+    const gchar* name = gdk_keyval_name(event->keyval);
+    if (!name) return std::nullopt;
+    return shortcut_for({name, modifiers_of(event->state)});
+}
+
+// Before anything else sees the key: the few shortcuts the page may not keep.
+gboolean on_key_first(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    auto action = action_for(event);
+    if (!action || page_sees_key_first(*action)) return FALSE;
+    perform_window_action(GTK_WINDOW(widget), web_view_in(GTK_WINDOW(widget)), *action);
+    return TRUE;
+}
+
+// After the focused widget. The web view hands every key to the page and
+// swallows it; a key the page did not consume (no preventDefault) comes
+// back through the window once more, and the view lets it pass that time,
+// so it arrives here.
+gboolean on_key_unconsumed(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    auto action = action_for(event);
+    if (!action || !page_sees_key_first(*action)) return FALSE;
+    perform_window_action(GTK_WINDOW(widget), web_view_in(GTK_WINDOW(widget)), *action);
+    return TRUE;
+}
+
+gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
+    if (event->type != GDK_BUTTON_PRESS) return FALSE;
+    if (event->button != kBackButton && event->button != kForwardButton) return FALSE;
+    go(WEBKIT_WEB_VIEW(widget), event->button == kBackButton ? WindowAction::back : WindowAction::forward);
+    return TRUE;
+}
+
+// Ctrl+scroll zooms. Like keys, the wheel goes to the page first: a page
+// that uses Ctrl+wheel itself (a design tool zooming its canvas) keeps it,
+// and the engine passes on only the wheel events the page left alone.
+gboolean on_scroll_unconsumed(GtkWidget* widget, GdkEventScroll* event, gpointer) {
+    if (modifiers_of(event->state) != kCtrl) return FALSE;
+    WebKitWebView* web_view = web_view_in(GTK_WINDOW(widget));
+    if (!web_view) return FALSE;
+    double delta = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        delta = -1;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        delta = 1;
+    else if (event->direction == GDK_SCROLL_SMOOTH)
+        delta = event->delta_y;
+    if (delta == 0) return FALSE;
+    const double level = webkit_web_view_get_zoom_level(web_view);
+    set_zoom(web_view, delta < 0 ? zoom_in(level) : zoom_out(level));
+    return TRUE;
+}
+
+}  // namespace
+
+void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAction action) {
+    if (!window || !web_view) return;
+    switch (action) {
+        case WindowAction::reload:
+            webkit_web_view_reload(web_view);
+            break;
+        case WindowAction::reload_bypassing_cache:
+            webkit_web_view_reload_bypass_cache(web_view);
+            break;
+        case WindowAction::zoom_in:
+            set_zoom(web_view, zoom_in(webkit_web_view_get_zoom_level(web_view)));
+            break;
+        case WindowAction::zoom_out:
+            set_zoom(web_view, zoom_out(webkit_web_view_get_zoom_level(web_view)));
+            break;
+        case WindowAction::zoom_reset:
+            set_zoom(web_view, kDefaultZoom);
+            break;
+        case WindowAction::back:
+        case WindowAction::forward:
+            go(web_view, action);
+            break;
+        case WindowAction::toggle_fullscreen:
+            toggle_fullscreen(window);
+            break;
+        case WindowAction::find:
+            if (auto* bar = FindBar::of(
+                    static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kFindBarWidgetKey))))
+                bar->open();
+            break;
+        case WindowAction::print:
+            print(window, web_view);
+            break;
+        case WindowAction::quit:
+            // As the close button does, so the window state is written.
+            gtk_window_close(window);
+            break;
+    }
+}
+
+void connect_window_actions(GtkWindow* window, WebKitWebView* web_view, GtkWidget* find_bar) {
+    g_object_set_data(G_OBJECT(window), kFindBarWidgetKey, find_bar);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_first), nullptr);
+    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unconsumed), nullptr);
+    g_signal_connect(window, "scroll-event", G_CALLBACK(on_scroll_unconsumed), nullptr);
+    gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button), nullptr);
+}
+
+}  // namespace tovaru::shell::gtk

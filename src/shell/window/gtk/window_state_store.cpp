@@ -1,0 +1,164 @@
+#include "shell/window/gtk/window_state_store.h"
+
+#include <map>
+#include <vector>
+
+#include "shell/presenting/gtk/display_backend.h"
+#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/window/window_state_file.h"
+#include "shell/window/zoom_steps.h"
+
+namespace tovaru::shell::gtk {
+
+struct WindowStateStore::Tracked {
+    std::string path;
+    WindowStates states;
+    // The tracked windows that still exist, by label.
+    std::map<std::string, GtkWindow*> live;
+};
+
+namespace {
+
+constexpr const char* kFollowerKey = "tovaru-window-state";
+
+// Attached to each tracked window; dies with it. Holds the store weakly, so
+// a window that outlives the store finds nothing to update.
+struct Follower {
+    std::weak_ptr<WindowStateStore::Tracked> tracked;
+    std::string label;
+};
+
+// Only X11 lets a client place its own window; under Wayland the
+// compositor does, and gtk_window_get_position() reports nothing useful.
+// There the stored position is neither read nor replaced, so it is still
+// there for the next X11 session.
+bool positions_are_ours(GtkWindow* window) { return display_backend(window).places_own_windows; }
+
+std::vector<MonitorArea> monitors_of(GtkWindow* window) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    std::vector<MonitorArea> areas;
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+        GdkRectangle geometry{};
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &geometry);
+        areas.push_back({geometry.x, geometry.y, geometry.width, geometry.height});
+    }
+    return areas;
+}
+
+// Reads the window's current state into `state`. Size and position are
+// taken only while the window is in its normal state, so that leaving a
+// maximised or full-screen window later returns to the geometry the user
+// gave it. gtk_window_get_size/position are the counterparts of
+// gtk_window_resize/move, so the values round-trip.
+void capture(GtkWindow* window, WindowState& state) {
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
+    state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
+    state.decorated = gtk_window_get_decorated(window);
+    if (WebKitWebView* web_view = web_view_in(window)) {
+        const double zoom = webkit_web_view_get_zoom_level(web_view);
+        state.zoom = is_usable_zoom(zoom) ? zoom : kDefaultZoom;
+    }
+
+    const bool normal = !(flags & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
+                                   GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_TILED));
+    if (!normal || !gtk_widget_get_visible(GTK_WIDGET(window))) return;
+    int width = 0, height = 0;
+    gtk_window_get_size(window, &width, &height);
+    if (width > 0 && height > 0 && width <= kMaxWindowExtent && height <= kMaxWindowExtent) {
+        state.size = WindowSize{width, height};
+    }
+    if (positions_are_ours(window)) {
+        int x = 0, y = 0;
+        gtk_window_get_position(window, &x, &y);
+        if (x >= kMinWindowCoordinate && y >= kMinWindowCoordinate && x <= kMaxWindowExtent &&
+            y <= kMaxWindowExtent) {
+            state.position = WindowPosition{x, y};
+        }
+    }
+}
+
+void follow(GtkWindow* window, Follower* follower) {
+    if (auto tracked = follower->tracked.lock()) capture(window, tracked->states[follower->label]);
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
+    follow(GTK_WINDOW(widget), static_cast<Follower*>(data));
+    return FALSE;
+}
+
+gboolean on_window_state(GtkWidget* widget, GdkEventWindowState*, gpointer data) {
+    follow(GTK_WINDOW(widget), static_cast<Follower*>(data));
+    return FALSE;
+}
+
+// The last chance to read the geometry: once the window is destroyed there
+// is nothing left to ask.
+gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+    follow(GTK_WINDOW(widget), static_cast<Follower*>(data));
+    return FALSE;
+}
+
+void on_destroy(GtkWidget* widget, gpointer data) {
+    auto* follower = static_cast<Follower*>(data);
+    auto tracked = follower->tracked.lock();
+    if (!tracked) return;
+    auto it = tracked->live.find(follower->label);
+    if (it != tracked->live.end() && it->second == GTK_WINDOW(widget)) tracked->live.erase(it);
+}
+
+void restore(GtkWindow* window, const WindowState& saved) {
+    if (saved.size) gtk_window_resize(window, saved.size->width, saved.size->height);
+    if (saved.position && positions_are_ours(window)) {
+        WindowSize size = saved.size.value_or(WindowSize{});
+        if (!saved.size) gtk_window_get_size(window, &size.width, &size.height);
+        if (position_is_on_monitors(*saved.position, size, monitors_of(window))) {
+            gtk_window_move(window, saved.position->x, saved.position->y);
+        }
+    }
+    gtk_window_set_decorated(window, saved.decorated);
+    // The view keeps its zoom across the pages it loads.
+    if (WebKitWebView* web_view = web_view_in(window)) webkit_web_view_set_zoom_level(web_view, saved.zoom);
+    if (saved.maximized) gtk_window_maximize(window);
+    if (saved.fullscreen) gtk_window_fullscreen(window);
+    // A saved "hidden" is not applied: the caller shows the window, and an
+    // application whose only window came back hidden could not be reached.
+}
+
+}  // namespace
+
+WindowStateStore::WindowStateStore(const std::string& identifier)
+    : WindowStateStore(FilePath{window_state_path(g_get_user_config_dir(), identifier)}) {}
+
+WindowStateStore::WindowStateStore(FilePath file) : m_tracked(std::make_shared<Tracked>()) {
+    m_tracked->path = std::move(file.path);
+    m_tracked->states = read_window_state_file(m_tracked->path);
+}
+
+WindowStateStore::~WindowStateStore() = default;
+
+void WindowStateStore::track(GtkWindow* window, const std::string& label) {
+    if (!window || g_object_get_data(G_OBJECT(window), kFollowerKey)) return;
+
+    auto saved = m_tracked->states.find(label);
+    if (saved != m_tracked->states.end()) restore(window, saved->second);
+    m_tracked->live[label] = window;
+
+    auto* follower = new Follower{m_tracked, label};
+    g_object_set_data_full(G_OBJECT(window), kFollowerKey, follower,
+                           [](gpointer data) { delete static_cast<Follower*>(data); });
+    g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), follower);
+    g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), follower);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), follower);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), follower);
+}
+
+void WindowStateStore::save() {
+    for (const auto& [label, window] : m_tracked->live) capture(window, m_tracked->states[label]);
+    write_window_state_file(m_tracked->path, m_tracked->states);
+}
+
+}  // namespace tovaru::shell::gtk

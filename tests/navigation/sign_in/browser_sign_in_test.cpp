@@ -1,0 +1,177 @@
+#include "navigation/sign_in/browser_sign_in.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include "navigation/sign_in/pkce.h"
+#include "support/test_urls.h"
+#include "support/fake_shell.h"
+
+namespace tovaru {
+namespace {
+
+using testing::expand_home;
+using testing::parse_or_die;
+
+struct HintCase {
+    const char* query;
+    ProviderHint hint;
+};
+
+TEST(ProviderHintTest, OnlyTheFirstProviderPairSpelledMicrosoftCounts) {
+    const HintCase cases[] = {
+        {"", ProviderHint::none},
+        {"?provider=microsoft", ProviderHint::microsoft},
+        {"?provider=Microsoft", ProviderHint::none},
+        {"?provider=google", ProviderHint::none},
+        {"?provider=google&provider=microsoft", ProviderHint::none},
+        {"?provider=microsoft&provider=google", ProviderHint::microsoft},
+        {"?provider=%6d%69crosoft", ProviderHint::microsoft},
+        {"?x=1&provider=microsoft", ProviderHint::microsoft},
+        {"?provider=microsoft+", ProviderHint::none},
+        {"?Provider=microsoft", ProviderHint::none},
+        {"?provider", ProviderHint::none},
+        {"#provider=microsoft", ProviderHint::none},
+    };
+    for (const auto& c : cases) {
+        auto url = parse_or_die(expand_home("{home}/api/auth/quendo/start") + c.query);
+        EXPECT_EQ(provider_hint(url), c.hint) << c.query;
+    }
+}
+
+TEST(SignInPageUrl, CarriesChallengePortAndTheHintLast) {
+    std::string challenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
+    EXPECT_EQ(sign_in_page_url(challenge, 41234, ProviderHint::none),
+              home_origin_text() + "/desktop-login?ch=" + challenge + "&port=41234");
+    EXPECT_EQ(sign_in_page_url(challenge, 7, ProviderHint::microsoft),
+              home_origin_text() + "/desktop-login?ch=" + challenge + "&port=7&provider=microsoft");
+}
+
+bool is_base64url_43(const std::string& text) {
+    if (text.size() != 43) return false;
+    for (char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
+
+TEST(Pkce, MatchesTheRfc7636Example) {
+    // RFC 7636 appendix B: the 32 octets, their verifier and its S256 challenge.
+    const std::array<std::uint8_t, 32> octets = {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
+                                                 125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
+                                                 191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
+    EXPECT_EQ(base64url_no_pad(octets), "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
+    EXPECT_EQ(challenge_for("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+}
+
+TEST(Pkce, Base64urlUsesTheUrlAlphabetWithoutPadding) {
+    const std::array<std::uint8_t, 3> high = {0xfb, 0xff, 0xbf};
+    EXPECT_EQ(base64url_no_pad(high), "-_-_");
+    const std::array<std::uint8_t, 1> one = {0xff};
+    EXPECT_EQ(base64url_no_pad(one), "_w");
+    EXPECT_EQ(base64url_no_pad({}), "");
+}
+
+TEST(Pkce, FreshVerifiersAreDistinct43CharacterTexts) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        std::string verifier = make_verifier();
+        EXPECT_TRUE(is_base64url_43(verifier)) << verifier;
+        EXPECT_TRUE(is_base64url_43(challenge_for(verifier)));
+        seen.insert(verifier);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(Pkce, FillRandomGoesOnAfterShortReadsAndInterruptions) {
+    int calls = 0;
+    std::uint8_t next = 1;
+    auto flaky = [&](void* buffer, std::size_t length) -> ssize_t {
+        ++calls;
+        if (calls % 3 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        std::size_t give = std::min<std::size_t>(length, 5);
+        for (std::size_t i = 0; i < give; ++i) static_cast<std::uint8_t*>(buffer)[i] = next++;
+        return static_cast<ssize_t>(give);
+    };
+    std::array<std::uint8_t, 32> out{};
+    ASSERT_TRUE(fill_random(out, flaky));
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i + 1);
+}
+
+TEST(Pkce, FillRandomFailsOnErrorsAndOnNoProgress) {
+    std::array<std::uint8_t, 32> out{};
+    EXPECT_FALSE(fill_random(out, [](void*, std::size_t) -> ssize_t {
+        errno = ENOSYS;
+        return -1;
+    }));
+    EXPECT_FALSE(fill_random(out, [](void*, std::size_t) -> ssize_t { return 0; }));
+}
+
+// Connecting proves the port is listening on loopback.
+bool accepts_connections(std::uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+TEST(StartBrowserSignIn, TwoStartsOpenTwoPagesWithTheirOwnListenerAndChallenge) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    fake->add_window("main");
+    auto start = parse_or_die(expand_home("{home}/api/auth/quendo/start?provider=microsoft"));
+    start_browser_sign_in(fake, start);
+    start_browser_sign_in(fake, start);
+    ASSERT_EQ(fake->opened.size(), 2u);
+
+    std::set<std::string> challenges;
+    std::set<std::string> ports;
+    for (const std::string& opened : fake->opened) {
+        auto page = parse_or_die(opened);
+        EXPECT_TRUE(page.same_origin(home_origin()));
+        EXPECT_EQ(page.path(), "/desktop-login");
+        EXPECT_FALSE(page.fragment().has_value());
+        auto pairs = page.query_pairs();
+        ASSERT_EQ(pairs.size(), 3u) << opened;
+        EXPECT_EQ(pairs[0].first, "ch");
+        EXPECT_TRUE(is_base64url_43(pairs[0].second));
+        EXPECT_EQ(pairs[1].first, "port");
+        EXPECT_EQ(pairs[2], (std::pair<std::string, std::string>{"provider", "microsoft"}));
+        int port = std::stoi(pairs[1].second);
+        EXPECT_EQ(std::to_string(port), pairs[1].second);
+        ASSERT_GT(port, 0);
+        EXPECT_TRUE(accepts_connections(static_cast<std::uint16_t>(port)));
+        challenges.insert(pairs[0].second);
+        ports.insert(pairs[1].second);
+    }
+    EXPECT_EQ(challenges.size(), 2u);
+    EXPECT_EQ(ports.size(), 2u);
+}
+
+TEST(StartBrowserSignIn, ABrowserThatCannotBeOpenedClosesTheListenerAtOnce) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    fake->add_window("main");
+    fake->open_result = shell::OpenResult::failed;
+    start_browser_sign_in(fake, parse_or_die(expand_home("{home}/api/auth/quendo/start")));
+    ASSERT_EQ(fake->opened.size(), 1u);
+    auto pairs = parse_or_die(fake->opened[0]).query_pairs();
+    ASSERT_GE(pairs.size(), 2u);
+    EXPECT_FALSE(accepts_connections(static_cast<std::uint16_t>(std::stoi(pairs[1].second))))
+        << "nobody can call back, so nothing is left listening";
+}
+
+}  // namespace
+}  // namespace tovaru

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "shell/web/spell_languages.h"
+#include "shell/window/ui_texts.h"
+
+namespace tovaru::shell {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(SpellCheckingLanguages, PlainLanguageCodesInTheUsersOrder) {
+    EXPECT_EQ(spell_checking_languages({"ja_JP.UTF-8", "ja_JP", "ja.UTF-8", "ja", "C"}),
+              (Names{"ja_JP", "ja"}));
+    // LANGUAGE=de:en_GB gives several languages, most preferred first.
+    EXPECT_EQ(spell_checking_languages({"de_DE.UTF-8", "de_DE", "de", "en_GB", "en", "de", "C"}),
+              (Names{"de_DE", "de", "en_GB", "en"}));
+    EXPECT_EQ(spell_checking_languages({"sr_RS@latin", "sr_RS", "sr"}), (Names{"sr_RS", "sr"}));
+}
+
+TEST(SpellCheckingLanguages, TheCLocaleNamesNoLanguage) {
+    EXPECT_EQ(spell_checking_languages({"C.UTF-8", "C"}), Names{});
+    EXPECT_EQ(spell_checking_languages({"POSIX"}), Names{});
+    EXPECT_EQ(spell_checking_languages({}), Names{});
+}
+
+TEST(UiTexts, FollowTheUsersFirstLanguage) {
+    EXPECT_TRUE(ui_texts_for({"ja_JP.UTF-8", "ja", "C"}).japanese);
+    // The engine's own menu items are English in the C locale; ours match.
+    EXPECT_FALSE(ui_texts_for({"C.UTF-8", "C"}).japanese);
+    EXPECT_FALSE(ui_texts_for({}).japanese);
+    EXPECT_FALSE(ui_texts_for({"de_DE", "de", "ja"}).japanese);
+    const UiTexts english = ui_texts_for({"en_GB.UTF-8", "en_GB", "en", "C"});
+    EXPECT_FALSE(english.japanese);
+    EXPECT_EQ(english.matches(1), "1 match");
+    EXPECT_EQ(english.matches(12), "12 matches");
+    EXPECT_EQ(ui_texts_for({"ja"}).matches(3), "3 件");
+}
+
+}  // namespace
+}  // namespace tovaru::shell
