@@ -11,8 +11,8 @@
 
 namespace {
 
-using tovaru::shell::gtk::InstanceRole;
-using tovaru::shell::gtk::SingleInstance;
+using tovaru::shell::InstanceRole;
+using tovaru::shell::SingleInstance;
 
 void hand_over(benchmark::State& state) {
     tovaru::testing::TempFolder folder;

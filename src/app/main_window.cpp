@@ -4,7 +4,6 @@
 
 #include "app/permission_rule.h"
 #include "app/site_bridge_script.h"
-#include "common/home_origin.h"
 #include "desktop/downloads/download_placement.h"
 #include "navigation/navigation_policy.h"
 #include "shell/api/names.h"
@@ -34,11 +33,7 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     };
     description.downloads = std::make_shared<DownloadPlacement>(app);
     description.on_permission = decide_permission;
-    // Web links to anywhere but the service; the service's own links stay in
-    // the window, where the navigation policy sorts them out.
-    description.link_leads_outside = [](const Url& url) {
-        return (url.scheme() == "https" || url.scheme() == "http") && !url.same_origin(home_origin());
-    };
+    description.link_leads_outside = opens_in_browser;
     return description;
 }
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace tovaru::shell::gtk {
+namespace tovaru {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::optional<uid_t> peer_uid(int fd) {
     return credentials.uid;
 }
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru

@@ -9,9 +9,7 @@
 
 #include "base/unique_fd.h"
 
-namespace tovaru::shell::gtk {
-
-using tovaru::UniqueFd;
+namespace tovaru {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
@@ -25,4 +23,4 @@ std::optional<std::string> receive_exact(int fd, std::size_t size, Deadline dead
 // socket, as the kernel recorded it.
 std::optional<uid_t> peer_uid(int fd);
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "common/home_origin.h"
+#include "navigation/navigate_home_path.h"
 #include "navigation/sign_in/browser_sign_in.h"
 #include "navigation/sign_in/detached_thread.h"
-#include "navigation/navigate_home_path.h"
 #include "shell/api/names.h"
 
 namespace tovaru {
@@ -109,6 +109,11 @@ NavigationOutcome classify_navigation(const Url& url) {
     if (is_figma_view(url)) return NavigationOutcome::allow;
     if (home) return classify_home_path(url.path());
     return outside(url);
+}
+
+bool opens_in_browser(const Url& url) {
+    return (url.scheme() == "https" || url.scheme() == "http") &&
+           classify_navigation(url) == NavigationOutcome::open_outside;
 }
 
 NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log)

@@ -27,6 +27,11 @@ enum class NavigationOutcome {
 // desktop; every other scheme that would leave the window is refused.
 NavigationOutcome classify_navigation(const Url& url);
 
+// Whether a web link leads out of the window into the browser, by the same
+// classification: the context menu offers "Open in Browser" for exactly the
+// http(s) links that a click would open there.
+bool opens_in_browser(const Url& url);
+
 // The main window's navigation and new-window callbacks. Runs on the main
 // thread. Every outcome other than allow is set going (the browser opened,
 // the redirect thread or the sign-in started) before the request is

@@ -3,10 +3,8 @@
 namespace tovaru {
 
 bool RedirectLoopGuard::admit() {
-    const Clock::time_point now = m_now();
-    while (!m_recent.empty() && now - m_recent.front() >= kWindow) m_recent.pop_front();
-    if (m_recent.size() >= kMostRedirects) return false;
-    m_recent.push_back(now);
+    if (m_redirects.full()) return false;
+    m_redirects.add();
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <functional>
+
+#include "base/sliding_window_counter.h"
 
 namespace tovaru {
 
@@ -15,13 +15,13 @@ namespace tovaru {
 // hundreds of times a second.
 class RedirectLoopGuard {
 public:
-    using Clock = std::chrono::steady_clock;
-    using Now = std::function<Clock::time_point()>;
+    using Clock = SlidingWindowCounter::Clock;
+    using Now = SlidingWindowCounter::Now;
 
     static constexpr std::size_t kMostRedirects = 5;
     static constexpr std::chrono::seconds kWindow{5};
 
-    explicit RedirectLoopGuard(Now now = Clock::now) : m_now(std::move(now)) {}
+    explicit RedirectLoopGuard(Now now = Clock::now) : m_redirects(kMostRedirects, kWindow, std::move(now)) {}
 
     // True when one more redirect may go ahead, and counts it. False once
     // kMostRedirects have gone ahead within the last kWindow; a refused
@@ -30,8 +30,7 @@ public:
     bool admit();
 
 private:
-    Now m_now;
-    std::deque<Clock::time_point> m_recent;
+    SlidingWindowCounter m_redirects;
 };
 
 }  // namespace tovaru

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_urls.h"
 #include "support/fake_shell.h"
+#include "support/test_urls.h"
 
 namespace tovaru {
 namespace {
@@ -191,6 +191,28 @@ const SourceCase kSourceCases[] = {
      ""},
     {"frame_in_app_no_click", "{home}/api/x", RequestFrame::subframe, UserGesture::none, true, ""},
 };
+
+// The context menu's "Open in Browser": the web links a click would open there.
+TEST(OpensInBrowser, ExactlyTheWebLinksThePolicySendsOut) {
+    struct Case {
+        const char* url;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"https://example.test/", true},
+        {"http://example.test/app", true},
+        {"{home}/pricing", true},
+        {"{home}/app", false},
+        {"{home}/", false},
+        {"{home}/api/auth/quendo/start", false},
+        {"https://embed.figma.com/design/x", false},
+        {"mailto:someone@example.test", false},
+        {"tovaru://app/index.html", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(opens_in_browser(parse_or_die(expand_home(c.url))), c.expected) << c.url;
+}
 
 TEST(NavigationSource, OnlyHttpMailAndPhoneLeaveAndFramesOnlyOnAClick) {
     for (const auto& c : kSourceCases) {

@@ -8,20 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
+#include <filesystem>
 
 #include "shell/downloads/download_numbering.h"
 
 namespace tovaru::shell {
-
-namespace {
-
-struct GFreeDeleter {
-    void operator()(gchar* text) const { g_free(text); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-
-}  // namespace
 
 namespace {
 
@@ -96,16 +87,17 @@ std::optional<std::string> move_into_place(const std::string& staging, const std
 
     // Two downloads of one name started together are both given the same
     // free name; the one that finishes second lands beside the first.
-    GCharPtr folder(g_path_get_dirname(destination.c_str()));
-    GCharPtr name(g_path_get_basename(destination.c_str()));
-    NameParts parts = split_at_last_dot(name.get());
+    const std::filesystem::path place(destination);
+    const std::string folder = place.parent_path().string();
+    const std::string name = place.filename().string();
+    NameParts parts = split_at_last_dot(name);
     for (int number = kFirstAlternative; number <= kLastAlternative; ++number) {
-        std::string candidate = std::string(folder.get()) + "/" + numbered_name(parts, number);
+        std::string candidate = folder + "/" + numbered_name(parts, number);
         Move next = move_if_free(staging, candidate);
         if (next == Move::moved) return candidate;
         if (next == Move::failed) return std::nullopt;
     }
-    return move_to_unique_name(staging, folder.get(), name.get());
+    return move_to_unique_name(staging, folder, name);
 }
 
 }  // namespace tovaru::shell

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::optional<std::string> resolve_channel_path(const std::string& identifier, c
     return path;
 }
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

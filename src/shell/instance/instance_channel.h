@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 // The socket's file name: the identifier with "." and "-" turned into "_",
 // then ".sock" ("io.quendo.tovaru" -> "io_quendo_tovaru.sock").
@@ -20,4 +20,4 @@ std::string channel_socket_name(const std::string& identifier);
 std::optional<std::string> resolve_channel_path(const std::string& identifier, const std::string& runtime_dir,
                                                 const std::string& temp_dir, uid_t uid);
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

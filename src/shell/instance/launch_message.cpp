@@ -1,6 +1,6 @@
 #include "shell/instance/launch_message.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::optional<LaunchMessage> decode_launch_payload(std::string_view payload) {
     return message;
 }
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

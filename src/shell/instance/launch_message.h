@@ -9,7 +9,7 @@
 
 #include "shell/api/activation_token.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 // What a later launch hands to the running instance.
 struct LaunchMessage {
@@ -54,4 +54,4 @@ std::optional<std::uint32_t> decode_launch_header(std::string_view header);
 // the launch itself still counts.
 std::optional<LaunchMessage> decode_launch_payload(std::string_view payload);
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

@@ -15,11 +15,11 @@
 #include <system_error>
 #include <thread>
 
+#include "base/local_socket.h"
 #include "shell/instance/instance_channel.h"
 #include "shell/instance/launch_message.h"
-#include "base/local_socket.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 namespace {
 
@@ -247,4 +247,4 @@ std::pair<InstanceRole, std::unique_ptr<SingleInstance>> SingleInstance::start_a
     return {InstanceRole::primary, std::unique_ptr<SingleInstance>(new SingleInstance(std::move(listener)))};
 }
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

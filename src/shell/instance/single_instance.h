@@ -8,7 +8,7 @@
 
 #include "shell/instance/launch_message.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 enum class InstanceRole { primary, handed_over };
 
@@ -48,4 +48,4 @@ private:
     std::unique_ptr<Listener> m_listener;
 };
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

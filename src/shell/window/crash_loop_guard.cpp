@@ -2,15 +2,11 @@
 
 namespace tovaru::shell {
 
-CrashLoopGuard::CrashLoopGuard(std::function<Clock::time_point()> now) : m_now(std::move(now)) {}
+CrashLoopGuard::CrashLoopGuard(SlidingWindowCounter::Now now) : m_ends(kLimit, kWindow, std::move(now)) {}
 
 CrashLoopGuard::Verdict CrashLoopGuard::on_termination() {
-    const Clock::time_point now = m_now();
-    while (!m_recent.empty() && now - m_recent.front() >= kWindow) m_recent.pop_front();
-    m_recent.push_back(now);
-    // Only the last kLimit ends matter for the next answer.
-    if (m_recent.size() > kLimit) m_recent.pop_front();
-    return m_recent.size() >= kLimit ? Verdict::stop : Verdict::reload;
+    m_ends.add();
+    return m_ends.full() ? Verdict::stop : Verdict::reload;
 }
 
 }  // namespace tovaru::shell

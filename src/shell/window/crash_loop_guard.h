@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <functional>
+
+#include "base/sliding_window_counter.h"
 
 namespace tovaru::shell {
 
@@ -14,19 +14,18 @@ namespace tovaru::shell {
 // and it stays so until the ends have aged out of that window.
 class CrashLoopGuard {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = SlidingWindowCounter::Clock;
     static constexpr std::size_t kLimit = 3;
     static constexpr std::chrono::seconds kWindow{60};
 
-    explicit CrashLoopGuard(std::function<Clock::time_point()> now = Clock::now);
+    explicit CrashLoopGuard(SlidingWindowCounter::Now now = Clock::now);
 
     enum class Verdict { reload, stop };
     // Counts one end of the web process and answers what to do about it.
     Verdict on_termination();
 
 private:
-    std::function<Clock::time_point()> m_now;
-    std::deque<Clock::time_point> m_recent;
+    SlidingWindowCounter m_ends;
 };
 
 }  // namespace tovaru::shell

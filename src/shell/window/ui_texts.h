@@ -1,14 +1,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "base/native_language.h"
 
 namespace tovaru::shell {
 
-// The few texts the shell shows itself (the find bar, the context menu).
-// They sit among the engine's and GTK's own texts, which follow the user's
-// locale, so they do too: Japanese for a Japanese locale, English otherwise
-// (the "C" locale included), never a mix of both in one menu.
+// The few texts the shell shows itself in the window (the find bar, the
+// context menu), in the language native_language() gives: the engine's and
+// GTK's own texts around them follow the same locale, so one menu never
+// mixes two languages.
 struct UiTexts {
     std::string open_in_browser;
     std::string find_placeholder;
@@ -20,8 +21,6 @@ struct UiTexts {
     bool japanese = false;
 };
 
-// From the user's locale names, most preferred first; "C" and "POSIX" name
-// no language and are passed over.
-UiTexts ui_texts_for(const std::vector<std::string>& locale_names);
+UiTexts ui_texts_for(Language language);
 
 }  // namespace tovaru::shell

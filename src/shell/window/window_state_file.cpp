@@ -12,7 +12,7 @@
 
 #include "shell/window/zoom_steps.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 namespace {
 
@@ -175,4 +175,4 @@ bool write_window_state_file(const std::string& path, const WindowStates& states
     return true;
 }
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 
 struct WindowSize {
     int width = 0;
@@ -74,4 +74,4 @@ WindowStates read_window_state_file(const std::string& path);
 // the old file or the new one, never a torn one. Creates the folder (0700).
 bool write_window_state_file(const std::string& path, const WindowStates& states);
 
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

@@ -7,7 +7,7 @@
 
 #include "support/temp_folder.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 namespace {
 
 using testing::TempFolder;
@@ -84,4 +84,4 @@ TEST(InstanceChannel, RefusesAPathTooLongForASocketAddress) {
 }
 
 }  // namespace
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

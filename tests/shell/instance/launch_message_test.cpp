@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 namespace {
 
 std::string u32(std::uint32_t value) {
@@ -132,4 +132,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

@@ -12,15 +12,15 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "shell/instance/launch_message.h"
 #include "support/temp_folder.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 namespace {
 
 using namespace std::chrono_literals;
@@ -212,7 +212,8 @@ TEST_F(SingleInstanceTest, AcceptFailingForWantOfDescriptorsDoesNotSpin) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(cpu_used).count(), 30) << "ms of CPU";
     // And the launch still gets through once descriptors are free again.
     close(peer);
-    EXPECT_EQ(SingleInstance::start_at(socket_path(), {"later"}, "/", nullptr).first, InstanceRole::handed_over);
+    EXPECT_EQ(SingleInstance::start_at(socket_path(), {"later"}, "/", nullptr).first,
+              InstanceRole::handed_over);
 }
 
 TEST_F(SingleInstanceTest, AnyOtherErrorRunsOnWithoutListening) {
@@ -311,4 +312,4 @@ TEST_F(SingleInstanceTest, AListenerOfAnotherUserGetsNothing) {
 }
 
 }  // namespace
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

@@ -5,36 +5,10 @@
 namespace tovaru::shell {
 namespace {
 
-struct LocaleCase {
-    const char* name;
-    const char* lc_all;
-    const char* lc_messages;
-    const char* lang;
-    TrayLanguage expected;
-};
-
-constexpr auto ja = TrayLanguage::japanese;
-constexpr auto en = TrayLanguage::english;
-
-const LocaleCase kLocales[] = {
-    {"japanese_lang", nullptr, nullptr, "ja_JP.UTF-8", ja},
-    {"english_lang", nullptr, nullptr, "en_US.UTF-8", en},
-    {"c_locale", nullptr, nullptr, "C.UTF-8", en},
-    {"lc_all_wins", "en_GB.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", en},
-    {"lc_messages_over_lang", nullptr, "ja_JP.UTF-8", "en_US.UTF-8", ja},
-    {"empty_values_are_skipped", "", "", "ja_JP.UTF-8", ja},
-    {"case_matters", nullptr, nullptr, "JA_JP", en},
-    {"nothing_set", nullptr, nullptr, nullptr, ja},
-};
-
-TEST(TrayTexts, LanguageFollowsTheLocaleInTheCLibrarysOrder) {
-    for (const auto& locale : kLocales) {
-        EXPECT_EQ(tray_language_of(locale.lc_all, locale.lc_messages, locale.lang), locale.expected)
-            << locale.name;
-    }
-}
-
+// Which language the locale gives is native_language()'s (tests/base).
 TEST(TrayTexts, MenuAndTooltipInBothLanguages) {
+    constexpr auto ja = Language::japanese;
+    constexpr auto en = Language::english;
     EXPECT_EQ(tray_texts(ja).open, "Tovaruを開く");
     EXPECT_EQ(tray_texts(ja).quit, "終了");
     EXPECT_EQ(tray_texts(en).open, "Open Tovaru");

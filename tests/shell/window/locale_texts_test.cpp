@@ -23,17 +23,17 @@ TEST(SpellCheckingLanguages, TheCLocaleNamesNoLanguage) {
     EXPECT_EQ(spell_checking_languages({}), Names{});
 }
 
-TEST(UiTexts, FollowTheUsersFirstLanguage) {
-    EXPECT_TRUE(ui_texts_for({"ja_JP.UTF-8", "ja", "C"}).japanese);
-    // The engine's own menu items are English in the C locale; ours match.
-    EXPECT_FALSE(ui_texts_for({"C.UTF-8", "C"}).japanese);
-    EXPECT_FALSE(ui_texts_for({}).japanese);
-    EXPECT_FALSE(ui_texts_for({"de_DE", "de", "ja"}).japanese);
-    const UiTexts english = ui_texts_for({"en_GB.UTF-8", "en_GB", "en", "C"});
+// Which language the locale gives is native_language()'s (tests/base).
+TEST(UiTexts, FindBarAndMenuTextsInBothLanguages) {
+    const UiTexts english = ui_texts_for(Language::english);
     EXPECT_FALSE(english.japanese);
+    EXPECT_EQ(english.find_placeholder, "Find in page");
     EXPECT_EQ(english.matches(1), "1 match");
     EXPECT_EQ(english.matches(12), "12 matches");
-    EXPECT_EQ(ui_texts_for({"ja"}).matches(3), "3 件");
+    const UiTexts japanese = ui_texts_for(Language::japanese);
+    EXPECT_TRUE(japanese.japanese);
+    EXPECT_EQ(japanese.open_in_browser, "ブラウザで開く");
+    EXPECT_EQ(japanese.matches(3), "3 件");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "support/temp_folder.h"
 
-namespace tovaru::shell::gtk {
+namespace tovaru::shell {
 namespace {
 
 using testing::TempFolder;
@@ -223,4 +223,4 @@ TEST_F(WindowStateFileOnDisk, AnOversizedFileIsIgnored) {
 }
 
 }  // namespace
-}  // namespace tovaru::shell::gtk
+}  // namespace tovaru::shell

@@ -2,6 +2,8 @@
 #include <set>
 
 #include "shell/desktop/gtk/dbus_services.h"
+#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/main_thread.h"
 #include "shell/runtime/gtk/session_bus.h"
 
 namespace tovaru::shell::gtk {
@@ -27,7 +29,7 @@ struct DbusNotifier::State {
     // Servers send ActivationToken just before ActionInvoked for the same
     // click; the token waits here for its click.
     std::map<guint32, ActivationToken> click_tokens;
-    GObjectRef<GDBusConnection> subscribed_bus;
+    GObjectPtr<GDBusConnection> subscribed_bus;
     guint action_subscription = 0;
     guint closed_subscription = 0;
     guint token_subscription = 0;
@@ -111,7 +113,7 @@ guint subscribe_one(GDBusConnection* bus, const char* member, GDBusSignalCallbac
 void listen(const std::shared_ptr<DbusNotifier::State>& state, GDBusConnection* bus) {
     if (state->subscribed_bus.get() == bus) return;
     state->unsubscribe();
-    state->subscribed_bus = GObjectRef<GDBusConnection>(static_cast<GDBusConnection*>(g_object_ref(bus)));
+    state->subscribed_bus = retain(bus);
     state->action_subscription = subscribe_one(bus, "ActionInvoked", on_action_invoked, state);
     state->closed_subscription = subscribe_one(bus, "NotificationClosed", on_notification_closed, state);
     state->token_subscription = subscribe_one(bus, "ActivationToken", on_activation_token, state);
@@ -133,7 +135,7 @@ void DbusNotifier::State::unsubscribe() {
     g_dbus_connection_signal_unsubscribe(subscribed_bus.get(), action_subscription);
     g_dbus_connection_signal_unsubscribe(subscribed_bus.get(), closed_subscription);
     g_dbus_connection_signal_unsubscribe(subscribed_bus.get(), token_subscription);
-    subscribed_bus = {};
+    subscribed_bus.reset();
     our_ids.clear();
     click_tokens.clear();
 }
@@ -151,7 +153,7 @@ DbusNotifier::DbusNotifier(std::string app_name, std::string desktop_entry,
 }
 
 DbusNotifier::~DbusNotifier() {
-    run_on_main_context([state = m_state] { state->unsubscribe(); });
+    run_on_main_thread([state = m_state] { state->unsubscribe(); });
 }
 
 void DbusNotifier::post(const std::string& title, const std::string& body) {

@@ -1,41 +1,11 @@
 #include "shell/desktop/gtk/dbus_services.h"
 
-#include <gtk/gtk.h>
+#include <memory>
 
+#include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/runtime/gtk/session_bus.h"
 
 namespace tovaru::shell::gtk {
-
-// --- opener ----------------------------------------------------------------
-
-void GioOpener::open_url(const std::string& url, Done done) {
-    run_on_main_context([url, done = std::move(done)]() mutable {
-        // With a display, the launch carries a startup-notification id, so
-        // the desktop lets the browser come to the front.
-        GdkDisplay* display = gdk_display_get_default();
-        GObjectRef<GdkAppLaunchContext> context(display ? gdk_display_get_app_launch_context(display)
-                                                        : nullptr);
-        if (!done) {
-            g_app_info_launch_default_for_uri_async(url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
-                                                    nullptr, nullptr);
-            return;
-        }
-        g_app_info_launch_default_for_uri_async(
-            url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<Done> done(static_cast<Done*>(data));
-                GError* error = nullptr;
-                bool opened = g_app_info_launch_default_for_uri_finish(result, &error);
-                g_clear_error(&error);
-                try {
-                    (*done)(opened ? OpenResult::opened : OpenResult::failed);
-                } catch (...) {
-                    // No exception may unwind into GLib.
-                }
-            },
-            new Done(std::move(done)));
-    });
-}
 
 // --- launcher badge ----------------------------------------------------------
 
@@ -100,11 +70,9 @@ void on_show_items_reply(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 std::optional<std::string> file_uri(const std::string& path) {
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (!uri) return std::nullopt;
-    std::string text(uri);
-    g_free(uri);
-    return text;
+    return std::string(uri.get());
 }
 
 }  // namespace
@@ -113,9 +81,8 @@ DbusFileViewer::DbusFileViewer(Opener& fallback) : m_fallback(fallback) {}
 
 void DbusFileViewer::show_file(const std::string& absolute_path) {
     auto uri = file_uri(absolute_path);
-    gchar* folder = g_path_get_dirname(absolute_path.c_str());
-    auto folder_uri = file_uri(folder);
-    g_free(folder);
+    GCharPtr folder(g_path_get_dirname(absolute_path.c_str()));
+    auto folder_uri = file_uri(folder.get());
     if (!uri || !folder_uri) return;
 
     with_session_bus([fallback = &m_fallback, uri = *uri, folder_uri = *folder_uri](GDBusConnection* bus) {

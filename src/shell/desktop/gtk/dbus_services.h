@@ -9,17 +9,9 @@
 
 namespace tovaru::shell::gtk {
 
-// The desktop services on GIO and the session bus. Each may be called from
-// any thread: the work is handed to the main context and runs asynchronously
+// The desktop services on the session bus. Each may be called from any
+// thread: the work is handed to the main thread and runs asynchronously
 // there, so no call waits for another process.
-
-// Opens URLs with the desktop's default application for their scheme.
-class GioOpener : public Opener {
-public:
-    GioOpener() = default;
-    using Opener::open_url;
-    void open_url(const std::string& url, Done done) override;
-};
 
 // The launcher badge of the Unity LauncherEntry protocol, which docks and
 // panels (KDE Plasma, Dash to Dock, Dash to Panel, Plank) honour.

@@ -16,10 +16,6 @@ constexpr const char* kAttentionClearerKey = "tovaru-attention-clearer";
 // attention then would pull them back).
 constexpr const char* kActivatedKey = "tovaru-activated-since-present";
 
-void present_plainly(GtkWindow* window, const ActivationToken&) { gtk_window_present(window); }
-void no_attention(GtkWindow*) {}
-constexpr DisplayBackend kPlainBackend{present_plainly, no_attention, false};
-
 // The mark goes away once the user has the window; it is connected once per
 // window.
 void clear_attention_when_active(GtkWindow* window) {
@@ -34,13 +30,6 @@ void clear_attention_when_active(GtkWindow* window) {
 }
 
 }  // namespace
-
-const DisplayBackend& display_backend(GtkWindow* window) {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-    if (const auto* backend = wayland_backend(display)) return *backend;
-    if (const auto* backend = x11_backend(display)) return *backend;
-    return kPlainBackend;
-}
 
 void present_window(GtkWindow* window, const ActivationToken& activation_token) {
     clear_attention_when_active(window);

@@ -6,8 +6,8 @@
 
 namespace tovaru::shell::gtk {
 
-// Owning pointers for the GLib allocations the shell holds, so that every
-// early return releases what it took.
+// The one family of owning pointers for the GLib allocations the shell
+// holds, so that every early return releases what it took.
 struct GObjectUnref {
     void operator()(gpointer object) const {
         if (object) g_object_unref(object);
@@ -39,6 +39,13 @@ using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 template <typename T>
 GObjectPtr<T> adopt(T* object) {
     return GObjectPtr<T>(object);
+}
+
+// Takes a reference of its own to an object that a "transfer none" call or a
+// signal handed over.
+template <typename T>
+GObjectPtr<T> retain(T* object) {
+    return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
 }  // namespace tovaru::shell::gtk

@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <atomic>
+#include <cstdio>
+#include <exception>
 #include <thread>
 
 namespace tovaru::shell::gtk {
@@ -11,9 +13,18 @@ namespace {
 
 std::atomic<std::thread::id> g_main_thread_id{};
 
+void run_guarded(const std::function<void()>& task) {
+    try {
+        task();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "tovaru: a main-thread task failed: %s\n", failure.what());
+    } catch (...) {
+        std::fputs("tovaru: a main-thread task failed\n", stderr);
+    }
+}
+
 gboolean run_task(gpointer data) {
-    auto* task = static_cast<std::function<void()>*>(data);
-    (*task)();
+    run_guarded(*static_cast<std::function<void()>*>(data));
     return G_SOURCE_REMOVE;
 }
 
@@ -27,13 +38,15 @@ bool on_main_thread() { return g_main_thread_id.load() == std::this_thread::get_
 
 void post_to_main_thread(std::function<void()> task) {
     // Idle sources of one priority are dispatched in the order they were
-    // attached, which keeps posted requests in call order.
+    // attached, which keeps posted requests in call order. (Unlike
+    // g_main_context_invoke, which runs the task on the calling thread
+    // whenever no loop owns the context.)
     g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), delete_task);
 }
 
 void run_on_main_thread(std::function<void()> task) {
     if (on_main_thread()) {
-        task();
+        run_guarded(task);
     } else {
         post_to_main_thread(std::move(task));
     }

@@ -2,15 +2,18 @@
 
 #include <vector>
 
+#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/main_thread.h"
+
 namespace tovaru::shell::gtk {
 
 namespace {
 
 using BusWork = std::function<void(GDBusConnection*)>;
 
-// Touched only on the main context.
+// Touched only on the main thread.
 struct BusState {
-    GObjectRef<GDBusConnection> bus;
+    GObjectPtr<GDBusConnection> bus;
     bool connecting = false;
     std::vector<BusWork> waiting;
 };
@@ -20,49 +23,34 @@ BusState& bus_state() {
     return state;
 }
 
-gboolean run_posted(gpointer data) {
-    auto* work = static_cast<std::function<void()>*>(data);
-    try {
-        (*work)();
-    } catch (...) {
-        // Nothing may unwind into GLib's dispatcher; the services treat
-        // every failure as best effort anyway.
-    }
-    return G_SOURCE_REMOVE;
-}
-
 void on_bus_ready(GObject*, GAsyncResult* result, gpointer) {
     BusState& state = bus_state();
     state.connecting = false;
     // Without a session bus the error is the answer: the work runs with
     // nullptr so that it can fall back.
-    state.bus = GObjectRef<GDBusConnection>(g_bus_get_finish(result, nullptr));
+    state.bus = adopt(g_bus_get_finish(result, nullptr));
     std::vector<BusWork> waiting;
     waiting.swap(state.waiting);
     for (auto& work : waiting) {
         try {
             work(state.bus.get());
         } catch (...) {
+            // Nothing may unwind into GLib's dispatcher; the services treat
+            // every failure as best effort anyway.
         }
     }
 }
 
 }  // namespace
 
-void run_on_main_context(std::function<void()> work) {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted,
-                               new std::function<void()>(std::move(work)),
-                               [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 void with_session_bus(std::function<void(GDBusConnection*)> work) {
-    run_on_main_context([work = std::move(work)]() mutable {
+    run_on_main_thread([work = std::move(work)]() mutable {
         BusState& state = bus_state();
         // The connection is GIO's shared one, which ends the whole process
         // when the bus goes away (exit-on-close), as a desktop application is
         // expected to when its session ends. So a connection held here is
         // never a closed one, and there is no reconnecting to do.
-        if (state.bus.get()) {
+        if (state.bus) {
             work(state.bus.get());
             return;
         }

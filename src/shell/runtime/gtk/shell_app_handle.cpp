@@ -1,6 +1,6 @@
 #include "shell/runtime/gtk/shell_app_handle.h"
 
-#include "shell/runtime/gtk/session_bus.h"
+#include "shell/runtime/gtk/main_thread.h"
 
 namespace tovaru::shell::gtk {
 
@@ -9,7 +9,7 @@ struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
     using Opener::open_url;
     // Nothing can be opened, and the caller is told so.
     void open_url(const std::string&, Done done) override {
-        if (done) run_on_main_context([done = std::move(done)] { done(OpenResult::failed); });
+        if (done) run_on_main_thread([done = std::move(done)] { done(OpenResult::failed); });
     }
     void show_file(const std::string&) override {}
     void post(const std::string&, const std::string&) override {}

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/end_process.h"
+
 namespace tovaru::shell::gtk {
 
 ShellApplication::ShellApplication(std::shared_ptr<ShellAppHandle> handle, SetupHook setup)
@@ -76,7 +78,7 @@ void ShellApplication::run() {
     if (m_window_state) m_window_state->save();
     // Stops the listener and removes its socket so the next launch starts clean.
     m_single_instance.reset();
-    std::exit(0);
+    end_process(0);
 }
 
 }  // namespace tovaru::shell::gtk

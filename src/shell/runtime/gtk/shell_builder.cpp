@@ -1,3 +1,4 @@
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,17 +7,18 @@
 #include <fstream>
 #include <iterator>
 
-#include <gtk/gtk.h>
-
+#include "base/end_process.h"
+#include "base/native_language.h"
 #include "shell/api/activation_token.h"
-#include "shell/tray/badge_group.h"
 #include "shell/api/builder.h"
+#include "shell/api/names.h"
 #include "shell/desktop/gtk/dbus_services.h"
+#include "shell/desktop/gtk/gio_opener.h"
+#include "shell/instance/single_instance.h"
 #include "shell/runtime/gtk/main_thread.h"
 #include "shell/runtime/gtk/shell_application.h"
+#include "shell/tray/badge_group.h"
 #include "shell/tray/gtk/status_notifier_item.h"
-#include "shell/api/names.h"
-#include "shell/instance/single_instance.h"
 
 namespace tovaru::shell {
 
@@ -63,7 +65,7 @@ std::unique_ptr<Badge> count_badges(const ShellConfig& config,
     tray.id = config.identifier;
     tray.title = config.product_name;
     tray.mark = config.icon;
-    tray.language = tray_language_from_environment();
+    tray.language = native_language_from_environment();
     // A panel on Wayland hands over the click's activation token first; the
     // window is presented with it as with a notification click's token.
     tray.on_activate = [bring_forward = std::move(bring_forward)](const std::string& token) {
@@ -136,7 +138,7 @@ private:
     void start_single_instance(const ShellConfig& config, ShellApplication& app,
                                const std::shared_ptr<ShellAppHandle>& handle) {
         auto on_launch = [callback = m_on_second_instance,
-                          weak = std::weak_ptr<ShellAppHandle>(handle)](gtk::LaunchMessage launch) {
+                          weak = std::weak_ptr<ShellAppHandle>(handle)](LaunchMessage launch) {
             auto app_handle = weak.lock();
             if (app_handle && callback) {
                 callback(app_handle, std::move(launch.args), std::move(launch.cwd),
@@ -145,10 +147,10 @@ private:
         };
         // A later launch carries its launcher's token to the running
         // instance, whose window is the one to come forward.
-        auto [role, listener] = gtk::SingleInstance::start(config.identifier, own_arguments(),
-                                                           working_directory(), on_launch, m_launch_token);
+        auto [role, listener] = SingleInstance::start(config.identifier, own_arguments(), working_directory(),
+                                                      on_launch, m_launch_token);
         // A running instance took over this launch: nothing else may start.
-        if (role == gtk::InstanceRole::handed_over) std::exit(0);
+        if (role == InstanceRole::handed_over) end_process(0);
         app.set_single_instance(std::move(listener));
     }
 

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <utility>
 
-#include "shell/tray/gtk/dbus_menu.h"
+#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/main_thread.h"
 #include "shell/runtime/gtk/session_bus.h"
+#include "shell/tray/gtk/dbus_menu.h"
 #include "shell/tray/gtk/tray_pixmaps.h"
 
 namespace tovaru::shell::gtk {
@@ -75,7 +77,7 @@ struct StatusNotifierTray::State {
     std::string name;
     std::string activation_token;
 
-    GObjectRef<GDBusConnection> bus;
+    GObjectPtr<GDBusConnection> bus;
     guint item_object = 0;
     guint menu_object = 0;
     guint owned_name = 0;
@@ -189,7 +191,7 @@ void on_name_acquired(GDBusConnection* bus, const gchar*, gpointer data) {
 
 void publish(const SharedState& state, GDBusConnection* bus) {
     if (state->withdrawn || state->bus.get()) return;
-    state->bus = GObjectRef<GDBusConnection>(static_cast<GDBusConnection*>(g_object_ref(bus)));
+    state->bus = retain(bus);
     static const GDBusInterfaceVTable vtable{call_item_method, get_item_property, nullptr, {}};
     state->item_object = g_dbus_connection_register_object(bus, kItemPath, item_interface(), &vtable,
                                                            new_weak(state), delete_weak, nullptr);
@@ -240,11 +242,11 @@ StatusNotifierTray::StatusNotifierTray(TrayOptions options) : m_state(std::make_
 }
 
 StatusNotifierTray::~StatusNotifierTray() {
-    run_on_main_context([state = m_state] { state->withdraw(); });
+    run_on_main_thread([state = m_state] { state->withdraw(); });
 }
 
 void StatusNotifierTray::set_count(std::optional<std::int64_t> count) {
-    run_on_main_context([state = m_state, count] {
+    run_on_main_thread([state = m_state, count] {
         if (state->withdrawn || state->count == count) return;
         state->count = count;
         state->pixmaps = draw_tray_pixmaps(state->options.mark, count);

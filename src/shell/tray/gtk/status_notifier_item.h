@@ -14,7 +14,7 @@ struct TrayOptions {
     std::string id;     // the application identifier, e.g. io.quendo.tovaru
     std::string title;  // the product name
     WindowIcon mark;    // drawn as the icon, with the count on it
-    TrayLanguage language = TrayLanguage::japanese;
+    Language language = Language::japanese;
     // Both run on the main context: a click on the icon or its "open" entry,
     // and the menu's "quit" entry. On Wayland a panel may hand over an
     // activation token for the click (xdg-activation), without which the

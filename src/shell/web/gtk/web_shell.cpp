@@ -1,20 +1,21 @@
 #include "shell/web/gtk/web_shell.h"
 
+#include <optional>
 #include <vector>
 
+#include "shell/api/names.h"
+#include "shell/downloads/gtk/download_hooks.h"
 #include "shell/web/gtk/asset_scheme.h"
 #include "shell/web/gtk/bridge_scripts.h"
-#include "shell/window/gtk/context_menu.h"
 #include "shell/web/gtk/developer_tools.h"
-#include "shell/downloads/gtk/download_hooks.h"
-#include "shell/window/gtk/find_bar.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
-#include "shell/window/gtk/web_process_recovery.h"
 #include "shell/web/gtk/web_view_hooks.h"
-#include "shell/window/gtk/window_actions.h"
-#include "shell/api/names.h"
 #include "shell/web/spell_languages.h"
+#include "shell/window/gtk/context_menu.h"
+#include "shell/window/gtk/find_bar.h"
+#include "shell/window/gtk/web_process_recovery.h"
+#include "shell/window/gtk/window_actions.h"
 #include "shell/window/ui_texts.h"
 
 namespace tovaru::shell::gtk {
@@ -84,6 +85,76 @@ struct DestroyWatch {
     std::shared_ptr<WebViewWindow> window;
 };
 
+// The window's pages as addresses of the asset scheme.
+struct WindowPages {
+    std::string first;
+    std::string stopped;  // empty: no stopped page, the window just reloads
+};
+
+std::optional<WindowPages> resolve_pages(const WindowSpec& description) {
+    auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
+    auto first = base ? base->join(description.first_page) : std::nullopt;
+    if (!first) return std::nullopt;
+    auto stopped = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
+    return WindowPages{first->str(), stopped ? stopped->str() : ""};
+}
+
+// A web view of the shell's context with the bridge scripts in its pages.
+WebKitWebView* make_web_view(WebKitWebContext* context, const WindowSpec& description) {
+    auto content = adopt(webkit_user_content_manager_new());
+    // The invoke function must exist before any script of the page, the
+    // features' own document-start script included.
+    add_script(content.get(), page_invoke_script(), nullptr);
+    add_script(content.get(), bridge_world_script(), kBridgeWorldName);
+    if (!description.document_start_script.empty())
+        add_script(content.get(), description.document_start_script.c_str(), nullptr);
+
+    auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                  "user-content-manager", content.get(), nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(web_view);
+    webkit_settings_set_enable_developer_extras(settings, kDeveloperTools ? TRUE : FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    return web_view;
+}
+
+// The features' decisions and the shell's own behaviour, bound to the view:
+// navigation, permissions, the context menu and recovery from a crash.
+void connect_web_view(WebKitWebView* web_view, const WindowSpec& description, const WindowPages& pages,
+                      const UiTexts& texts, Opener& opener) {
+    attach_hooks(web_view, std::make_unique<WebViewHooks>(WebViewHooks{
+                               description.label, description.on_navigation, description.on_new_window,
+                               description.downloads, description.on_permission,
+                               description.link_leads_outside, &opener}));
+    connect_navigation_hooks(web_view);
+    connect_permission_requests(web_view);
+    connect_context_menu(web_view, texts);
+    recover_when_web_process_ends(web_view, pages.first, pages.stopped);
+}
+
+// The top-level window around the view, with the find bar above the page and
+// the window's shortcuts.
+GtkWindow* make_window(const WindowSpec& description, const WindowIcon& icon, WebKitWebView* web_view,
+                       const UiTexts& texts) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window, description.title.c_str());
+    if (description.width > 0 && description.height > 0)
+        gtk_window_set_default_size(window, description.width, description.height);
+    // The minimum is set on the web view, so it bounds the content area and
+    // not the frame around it.
+    gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
+                                description.min_height > 0 ? description.min_height : -1);
+    set_icon(window, icon);
+    // The find bar slides in above the page; the page takes the rest.
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* find_bar = FindBar::create(web_view, texts);
+    gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), column);
+    remember_web_view(window, web_view);
+    connect_window_actions(window, web_view, find_bar);
+    return window;
+}
+
 }  // namespace
 
 WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<ShellAppHandle> app,
@@ -124,57 +195,24 @@ std::string WebShell::create_window(const WindowSpec& description) {
     if (description.label.empty()) return "a window needs a label";
     if (m_bridge.app->find_window(description.label))
         return "a window labelled " + description.label + " already exists";
-    auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
-    auto first_page = base ? base->join(description.first_page) : std::nullopt;
-    if (!first_page) return "the first page " + description.first_page + " is not a valid address";
+    const auto pages = resolve_pages(description);
+    if (!pages) return "the first page " + description.first_page + " is not a valid address";
 
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    // The invoke function must exist before any script of the page, the
-    // features' own document-start script included.
-    add_script(content, page_invoke_script(), nullptr);
-    add_script(content, bridge_world_script(), kBridgeWorldName);
-    if (!description.document_start_script.empty())
-        add_script(content, description.document_start_script.c_str(), nullptr);
-
-    auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
-                                                  "user-content-manager", content, nullptr));
-    g_object_unref(content);
-    WebKitSettings* settings = webkit_web_view_get_settings(web_view);
-    webkit_settings_set_enable_developer_extras(settings, kDeveloperTools ? TRUE : FALSE);
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
-
-    attach_hooks(web_view, std::make_unique<WebViewHooks>(
-                               WebViewHooks{description.label, description.on_navigation,
-                                            description.on_new_window, description.downloads,
-                                            description.on_permission, description.link_leads_outside,
-                                            &m_bridge.app->opener()}));
-    connect_navigation_hooks(web_view);
-    connect_permission_requests(web_view);
-    const UiTexts texts = ui_texts_for(locale_names());
-    connect_context_menu(web_view, texts);
-    auto stopped_page = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
-    recover_when_web_process_ends(web_view, first_page->str(), stopped_page ? stopped_page->str() : "");
-
-    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window, description.title.c_str());
-    if (description.width > 0 && description.height > 0)
-        gtk_window_set_default_size(window, description.width, description.height);
-    // The minimum is set on the web view, so it bounds the content area and
-    // not the frame around it.
-    gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
-                                description.min_height > 0 ? description.min_height : -1);
-    set_icon(window, m_config.icon);
-    // The find bar slides in above the page; the page takes the rest.
-    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    GtkWidget* find_bar = FindBar::create(web_view, texts);
-    gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
-    gtk_container_add(GTK_CONTAINER(window), column);
-    remember_web_view(window, web_view);
-    connect_window_actions(window, web_view, find_bar);
+    const UiTexts texts = ui_texts_for(native_language_from_environment());
+    WebKitWebView* web_view = make_web_view(m_context.get(), description);
+    connect_web_view(web_view, description, *pages, texts, m_bridge.app->opener());
+    GtkWindow* window = make_window(description, m_config.icon, web_view, texts);
 
     auto shell_window = std::make_shared<WebViewWindow>(description.label, window, web_view);
     m_bridge.app->add_window(shell_window);
+    follow_destruction(window, shell_window);
+    if (m_track) m_track(window, description.label);
+    webkit_web_view_load_uri(web_view, pages->first.c_str());
+    gtk_widget_show_all(GTK_WIDGET(window));
+    return {};
+}
+
+void WebShell::follow_destruction(GtkWindow* window, const std::shared_ptr<WebViewWindow>& shell_window) {
     g_signal_connect_data(
         window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
             auto* watch = static_cast<DestroyWatch*>(data);
@@ -183,11 +221,6 @@ std::string WebShell::create_window(const WindowSpec& description) {
         }),
         new DestroyWatch{this, shell_window},
         [](gpointer data, GClosure*) { delete static_cast<DestroyWatch*>(data); }, GConnectFlags(0));
-
-    if (m_track) m_track(window, description.label);
-    webkit_web_view_load_uri(web_view, first_page->str().c_str());
-    gtk_widget_show_all(GTK_WIDGET(window));
-    return {};
 }
 
 void WebShell::window_destroyed(const std::string& label) {

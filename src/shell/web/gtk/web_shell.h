@@ -8,9 +8,9 @@
 #include <string>
 
 #include "shell/api/builder.h"
-#include "shell/web/gtk/command_scheme.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/runtime/gtk/shell_app_handle.h"
+#include "shell/web/gtk/command_scheme.h"
 
 namespace tovaru::shell::gtk {
 
@@ -35,6 +35,8 @@ public:
     void set_on_last_window_closed(std::function<void()> callback) { m_on_last_closed = std::move(callback); }
 
 private:
+    // Takes the window off the application's list when GTK destroys it.
+    void follow_destruction(GtkWindow* window, const std::shared_ptr<WebViewWindow>& shell_window);
     void window_destroyed(const std::string& label);
 
     ShellConfig m_config;

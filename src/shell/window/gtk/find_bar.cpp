@@ -36,65 +36,79 @@ GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
     g_object_set_data_full(G_OBJECT(self->m_bar), kFindBarKey, self,
                            [](gpointer data) { delete static_cast<FindBar*>(data); });
     gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(self->m_bar), TRUE);
+    const Buttons buttons = self->build_row();
+    self->connect_entry();
+    self->connect_buttons(buttons);
+    self->connect_finder();
+    return self->m_bar;
+}
 
+// The entry, previous and next, and the count, in one row inside the bar.
+FindBar::Buttons FindBar::build_row() {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    self->m_entry = gtk_search_entry_new();
-    gtk_entry_set_placeholder_text(GTK_ENTRY(self->m_entry), texts.find_placeholder.c_str());
+    m_entry = gtk_search_entry_new();
+    gtk_entry_set_placeholder_text(GTK_ENTRY(m_entry), m_texts.find_placeholder.c_str());
     // Narrow at the least, so the bar never makes the window's minimum width
     // larger than the page's; wide when there is room.
-    gtk_entry_set_width_chars(GTK_ENTRY(self->m_entry), 10);
-    gtk_entry_set_max_width_chars(GTK_ENTRY(self->m_entry), 28);
-    GtkWidget* previous = icon_button("go-up-symbolic", texts.find_previous);
-    GtkWidget* next = icon_button("go-down-symbolic", texts.find_next);
-    self->m_count = gtk_label_new("");
-    gtk_widget_set_name(self->m_count, "find-count");
-    gtk_box_pack_start(GTK_BOX(row), self->m_entry, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), previous, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), next, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(row), self->m_count, FALSE, FALSE, 6);
-    gtk_container_add(GTK_CONTAINER(self->m_bar), row);
-    gtk_search_bar_connect_entry(GTK_SEARCH_BAR(self->m_bar), GTK_ENTRY(self->m_entry));
+    gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 10);
+    gtk_entry_set_max_width_chars(GTK_ENTRY(m_entry), 28);
+    const Buttons buttons{icon_button("go-up-symbolic", m_texts.find_previous),
+                          icon_button("go-down-symbolic", m_texts.find_next)};
+    m_count = gtk_label_new("");
+    gtk_widget_set_name(m_count, "find-count");
+    gtk_box_pack_start(GTK_BOX(row), m_entry, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), buttons.previous, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), buttons.next, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), m_count, FALSE, FALSE, 6);
+    gtk_container_add(GTK_CONTAINER(m_bar), row);
+    gtk_search_bar_connect_entry(GTK_SEARCH_BAR(m_bar), GTK_ENTRY(m_entry));
+    gtk_widget_show_all(row);
+    return buttons;
+}
 
-    g_signal_connect_swapped(self->m_entry, "search-changed",
-                             G_CALLBACK(+[](FindBar* bar) { bar->search_changed(); }), self);
+void FindBar::connect_entry() {
+    g_signal_connect_swapped(m_entry, "search-changed",
+                             G_CALLBACK(+[](FindBar* bar) { bar->search_changed(); }), this);
     // Enter and Ctrl+G go on to the next match; Shift+Enter and Ctrl+Shift+G back.
-    g_signal_connect_swapped(self->m_entry, "activate", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
-    g_signal_connect_swapped(self->m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }),
-                             self);
-    g_signal_connect_swapped(self->m_entry, "previous-match",
-                             G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
-    g_signal_connect(self->m_entry, "key-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
-                         const bool enter =
-                             event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
-                         if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
-                         bar->previous();
-                         return TRUE;
-                     }),
-                     self);
-    g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }), self);
-    g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), self);
-    g_signal_connect_swapped(self->m_bar, "notify::search-mode-enabled", G_CALLBACK(+[](FindBar* bar) {
+    g_signal_connect_swapped(m_entry, "activate", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), this);
+    g_signal_connect_swapped(m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), this);
+    g_signal_connect_swapped(m_entry, "previous-match", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }),
+                             this);
+    g_signal_connect(
+        m_entry, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
+            const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
+            if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
+            bar->previous();
+            return TRUE;
+        }),
+        this);
+}
+
+void FindBar::connect_buttons(const Buttons& buttons) {
+    g_signal_connect_swapped(buttons.previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }),
+                             this);
+    g_signal_connect_swapped(buttons.next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), this);
+    g_signal_connect_swapped(m_bar, "notify::search-mode-enabled", G_CALLBACK(+[](FindBar* bar) {
                                  if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar)))
                                      bar->closed();
                              }),
-                             self);
+                             this);
+}
 
-    WebKitFindController* controller = finder(web_view);
+// The engine's answers: how many matches, or none.
+void FindBar::connect_finder() {
+    WebKitFindController* controller = finder(m_web_view);
     g_signal_connect_swapped(controller, "counted-matches",
-                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), self);
+                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), this);
     g_signal_connect_swapped(controller, "found-text",
-                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), self);
+                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), this);
     g_signal_connect_swapped(controller, "failed-to-find-text",
-                             G_CALLBACK(+[](FindBar* bar) { bar->show_count(0); }), self);
+                             G_CALLBACK(+[](FindBar* bar) { bar->show_count(0); }), this);
     // The controller belongs to the view; the bar may go first (window teardown).
-    g_signal_connect_swapped(self->m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
+    g_signal_connect_swapped(m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
                                  g_signal_handlers_disconnect_by_data(finder(bar->m_web_view), bar);
                              }),
-                             self);
-
-    gtk_widget_show_all(row);
-    return self->m_bar;
+                             this);
 }
 
 FindBar* FindBar::of(GtkWidget* widget) {

@@ -24,7 +24,16 @@ public:
     void previous();
 
 private:
+    struct Buttons {
+        GtkWidget* previous;
+        GtkWidget* next;
+    };
+
     FindBar(WebKitWebView* web_view, const UiTexts& texts);
+    Buttons build_row();
+    void connect_entry();
+    void connect_buttons(const Buttons& buttons);
+    void connect_finder();
     void search_changed();
     void closed();
     void show_count(guint count);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -64,6 +66,25 @@ TEST_F(ShellApplicationTest, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
                     return std::string();
                 }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// Threads nobody joins (a sign-in receiver waits up to fifteen minutes for
+// the browser) may outlive the main loop; the statics they read must not be
+// destroyed under them, so the process ends without running destructors.
+TEST_F(ShellApplicationTest, TheEndRunsNoStaticDestructorUnderALiveThread) {
+    EXPECT_EXIT(
+        {
+            struct Sentinel {
+                ~Sentinel() {
+                    std::fputs("a static destructor ran\n", stderr);
+                    _exit(4);
+                }
+            };
+            static Sentinel sentinel;
+            // No window: the loop ends as soon as the setup is done.
+            run_with_hook([](shell::AppHandlePtr, shell::WindowFactory&) { return std::string(); });
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ShellApplicationTest, ASetupErrorIsPrintedAndAborts) {

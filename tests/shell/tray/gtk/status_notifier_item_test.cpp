@@ -150,7 +150,7 @@ class StatusNotifierTrayTest : public ::testing::Test {
 protected:
     void SetUp() override { m_watcher = std::make_unique<RecordingWatcher>(); }
 
-    std::unique_ptr<StatusNotifierTray> make_tray(TrayLanguage language = TrayLanguage::english) {
+    std::unique_ptr<StatusNotifierTray> make_tray(Language language = Language::english) {
         TrayOptions options;
         options.id = "io.quendo.tovaru";
         options.title = "Tovaru";
@@ -165,7 +165,7 @@ protected:
     }
 
     // A tray with a watcher present, registered.
-    std::unique_ptr<StatusNotifierTray> registered_tray(TrayLanguage language = TrayLanguage::english) {
+    std::unique_ptr<StatusNotifierTray> registered_tray(Language language = Language::english) {
         m_watcher->appear();
         auto tray = make_tray(language);
         EXPECT_TRUE(testing::spin_until([&] { return m_watcher->registered.size() == 1; }));
@@ -254,7 +254,7 @@ TEST_F(StatusNotifierTrayTest, AClickActivatesAndOtherGesturesDoNothing) {
 }
 
 TEST_F(StatusNotifierTrayTest, TheMenuOpensOrQuitsInTheUsersLanguage) {
-    auto tray = registered_tray(TrayLanguage::japanese);
+    auto tray = registered_tray(Language::japanese);
     GVariant* layout = m_watcher->call("/MenuBar", "com.canonical.dbusmenu", "GetLayout",
                                        g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
     ASSERT_TRUE(layout);

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace tovaru {
+
+// The two languages every text of the app exists in.
+enum class Language { japanese, english };
+
+// The locale variables that choose the language of messages, as the
+// environment holds them (nullptr when unset).
+struct LocaleVariables {
+    const char* language = nullptr;  // LANGUAGE: a list, "de:ja"
+    const char* lc_all = nullptr;
+    const char* lc_messages = nullptr;
+    const char* lang = nullptr;
+};
+
+// The one rule that turns the locale into the language of every text the app
+// draws itself (the tray's menu and tooltip, the find bar, the context menu).
+// Those texts sit among GTK's and the web engine's own, which the C library
+// translates by these variables, so the rule reads them in the C library's
+// order:
+//   - the messages locale is the first of LC_ALL, LC_MESSAGES and LANG that
+//     is set and not empty, and "C" when none is;
+//   - the "C" and "POSIX" locales (with or without a codeset, "C.UTF-8")
+//     mean untranslated texts, which are English: the engine then tells the
+//     pages "en-US" (or "C"), so the page is English too. LANGUAGE is not
+//     honoured in them, as the C library does not honour it;
+//   - otherwise the languages are LANGUAGE's entries, most preferred first,
+//     or, when LANGUAGE is unset or empty, the messages locale alone;
+//   - the first of them that begins with "ja" gives Japanese and the first
+//     that begins with "en" English (case-sensitive, like the pages' own
+//     rule); a language the app has no texts for is passed over, and when
+//     none is left the texts are English, as a page in such a language is.
+Language native_language(const LocaleVariables& locale);
+
+// native_language() of this process's environment.
+Language native_language_from_environment();
+
+}  // namespace tovaru
