@@ -175,6 +175,9 @@ configure() {
 # ---- the stages -----------------------------------------------------------------
 # Adding a stage is one line: stage "<name>" <counter> <command...>
 stop_if_failed stage "set-up" none scripts/install-deps.sh
+# The page and end-to-end stages run on the set-up's Node.js when the one on
+# PATH is too old.
+source scripts/node-path.sh
 stop_if_failed stage "build" none configure
 stage "unit tests" ctest xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --test-dir "$build" --output-on-failure -V -j2
