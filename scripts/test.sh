@@ -195,7 +195,8 @@ stage "release build" none release_build
 stage "unit tests" ctest xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --test-dir "$build" --output-on-failure -V -j2
 stage "sanitizers" gtest tests/sanitize.sh
-stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/
+# The files by name: Node.js 22 and later take no folder here.
+stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/*.test.mjs
 stage "fuzzing" fuzz tests/fuzz/run.sh
 stage "end-to-end tests" tap env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh --test-reporter=tap
 stage "package" tap tests/package/check.sh "$build"
