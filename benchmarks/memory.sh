@@ -6,6 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+source scripts/node-path.sh
 tests/e2e/harness/build.sh
 TOVARU_E2E_TIMEOUT=${TOVARU_E2E_TIMEOUT:-1800} \
     exec tests/e2e/harness/namespace.sh node benchmarks/memory.mjs "$@"

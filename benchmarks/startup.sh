@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+source scripts/node-path.sh
 runs=${1:-7}
 shift || true
 tests/e2e/harness/build.sh

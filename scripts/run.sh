@@ -12,6 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# The demo's harness runs on the set-up's Node.js when the one on PATH is too old.
+source scripts/node-path.sh
 
 if [ "${1:-}" = "--real" ]; then
   cmake -S . -B build -G Ninja >/dev/null

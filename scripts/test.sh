@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: unit tests (ctest,
 # the real-window ones under Xvfb), page tests in headless Chromium, a short
 # fuzzing run, the end-to-end tests of the real app against the fake service,
-# and the Debian package with its checks.
+# the release build with warnings as errors, and the Debian package with its
+# checks.
 #
 # Each stage prints one line: its verdict, counts, time and log file, then the
 # reason of each skipped test. The full output of every stage is kept in
@@ -172,14 +173,30 @@ configure() {
     cmake --build "$build" -j"$(nproc)"
 }
 
+# The README's release build (-O3, no tests), in a folder of its own inside
+# the test build, with warnings as errors: GCC warns at -O3 about code that
+# the test build's -O2 passes quietly.
+release_build() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVARU_BUILD_TESTS=OFF \
+    -DTOVARU_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS=-Werror -DCMAKE_C_FLAGS=-Werror "${launcher[@]}" &&
+    cmake --build "$build/release" -j"$(nproc)"
+}
+
 # ---- the stages -----------------------------------------------------------------
 # Adding a stage is one line: stage "<name>" <counter> <command...>
 stop_if_failed stage "set-up" none scripts/install-deps.sh
+# The page and end-to-end stages run on the set-up's Node.js when the one on
+# PATH is too old.
+source scripts/node-path.sh
 stop_if_failed stage "build" none configure
+stage "release build" none release_build
 stage "unit tests" ctest xvfb-run -a --server-args="-screen 0 1920x1080x24" \
   ctest --test-dir "$build" --output-on-failure -V -j2
 stage "sanitizers" gtest tests/sanitize.sh
-stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/
+# The files by name: Node.js 22 and later take no folder here.
+stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/*.test.mjs
 stage "fuzzing" fuzz tests/fuzz/run.sh
 stage "end-to-end tests" tap env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh --test-reporter=tap
 stage "package" tap tests/package/check.sh "$build"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "common/fatal.h"
+#include "base/startup_failure.h"
 #include "common/focus_main_window.h"
 #include "app/main_window.h"
 #include "app/renderer_choice.h"
@@ -32,7 +32,7 @@ void on_notification_click(shell::AppHandlePtr app, shell::ActivationToken activ
 
 void* create_context_thread(void* result) {
     auto context = create_context();
-    if (!context) fatal("invalid version in the application configuration");
+    if (!context) exit_startup_failed("invalid version in the application configuration");
     *static_cast<std::unique_ptr<AppContext>*>(result) = std::make_unique<AppContext>(std::move(*context));
     return nullptr;
 }
@@ -46,7 +46,7 @@ std::unique_ptr<AppContext> create_context_on_large_stack() {
     pthread_t thread;
     if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackSize) != 0 ||
         pthread_create(&thread, &attributes, create_context_thread, &context) != 0)
-        fatal("unable to create thread with 8MiB stack");
+        exit_startup_failed("unable to create thread with 8MiB stack");
     pthread_attr_destroy(&attributes);
     pthread_setname_np(thread, "tovaru-context");
     pthread_join(thread, nullptr);
@@ -70,7 +70,7 @@ void run_application() {
     static std::unique_ptr<AppContext> context = create_context_on_large_stack();
 
     auto built = builder->build(context->shell_config());
-    if (!built.app) fatal("Tovaru を起動できませんでした: " + built.error);
+    if (!built.app) exit_startup_failed("Tovaru を起動できませんでした: " + built.error);
     built.app->run();
     // run() ends the process itself; nothing comes back here.
     std::abort();

@@ -145,6 +145,23 @@ std::optional<std::string> unshielded(const char* text) {
     return unshield_escapes(text);
 }
 
+// The host and port are appended piece by piece into the one string: GCC 12
+// takes `"[" + host` or `":" + port` (an insert at the front of a temporary)
+// for a copy that may overlap itself and warns at -O3.
+
+// An IPv6 host goes in brackets.
+void append_host(std::string& out, const std::string& host) {
+    const bool bracketed = host.find(':') != std::string::npos;
+    if (bracketed) out += '[';
+    out += host;
+    if (bracketed) out += ']';
+}
+
+void append_port(std::string& out, int port) {
+    out += ':';
+    out += std::to_string(port);
+}
+
 }  // namespace
 
 std::optional<int> default_port(std::string_view scheme) {
@@ -174,7 +191,9 @@ std::optional<Url> Url::parse(std::string_view text) {
     int port = g_uri_get_port(uri.get());
     if (port >= 0 && default_port(url.m_scheme) != port) url.m_port = port;
     url.m_path = unshield_escapes(g_uri_get_path(uri.get()));
-    if (url.m_path.empty() && is_special(url.m_scheme)) url.m_path = "/";
+    // push_back rather than assigning "/": GCC 12 misreads that assignment
+    // as an overlapping copy at -O3.
+    if (url.m_path.empty() && is_special(url.m_scheme)) url.m_path.push_back('/');
     url.m_query = unshielded(g_uri_get_query(uri.get()));
     url.m_fragment = unshielded(g_uri_get_fragment(uri.get()));
     url.m_original = std::string(text);
@@ -206,8 +225,8 @@ std::string Url::str() const {
     if (m_has_authority) {
         out += "//";
         if (!m_userinfo.empty()) out += m_userinfo + "@";
-        out += m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
-        if (m_port) out += ":" + std::to_string(*m_port);
+        append_host(out, m_host);
+        if (m_port) append_port(out, *m_port);
     }
     out += m_path;
     if (m_query) out += "?" + *m_query;
@@ -233,9 +252,9 @@ std::string Url::origin_text() const {
         return inner && inner->m_scheme != "blob" ? inner->origin_text() : "null";
     }
     if (!has_tuple_origin()) return "null";
-    std::string out =
-        m_scheme + "://" + (m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host);
-    if (m_port) out += ":" + std::to_string(*m_port);
+    std::string out = m_scheme + "://";
+    append_host(out, m_host);
+    if (m_port) append_port(out, *m_port);
     return out;
 }
 

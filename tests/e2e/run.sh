@@ -15,6 +15,8 @@
 # Screenshots go to tests/e2e/out/.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The set-up's Node.js when the one on PATH is too old.
+source "$here/../../scripts/node-path.sh"
 
 # Start page to "/app", single instance and activation, notification click,
 # sign-in focus, window state and app id: all in presenting.test.mjs.

@@ -80,7 +80,10 @@ describe("offline", () => {
       assert.equal(await advance(page, 6000), false, "cancelled retry stays cancelled");
       assert.equal(await advance(page, 3999), false);
       assert.equal(await advance(page, 1), true);
-      assert.equal(service.heldCount(), 3);
+      // The page has called fetch, but its request reaches the service a
+      // moment later: wait for it before counting.
+      await service.nextProbe();
+      assert.equal(service.heldCount(), 3, "one probe per attempt: first, press, retry");
     });
   });
 

@@ -81,7 +81,12 @@ std::variant<NoticesArgs, shell::CommandRejection> read_args(const nlohmann::jso
     if (!count_value) {
         std::string reason = "expected an integer from 0 to 4294967295, got ";
         reason += json_kind(*count);
-        if (count->is_number()) reason += " " + count->dump();
+        // Appended piece by piece: GCC 12 at -O3 takes `" " + text` (an insert at
+        // the front of a temporary) for a copy that may overlap itself.
+        if (count->is_number()) {
+            reason += ' ';
+            reason += count->dump();
+        }
         return invalid_argument("count", reason);
     }
     read.count = *count_value;

@@ -51,10 +51,12 @@ std::size_t file_name_limit(const std::string& folder) {
         if (limit > 0) return static_cast<std::size_t>(limit);
         if (path == "." || path == "/") return kUsualNameLimit;
         std::size_t slash = path.find_last_of('/');
+        // assign(1, c) rather than `= "."`: GCC 12 at -O3 misreads assigning a
+        // one-character literal to a string as an overlapping copy.
         if (slash == std::string::npos)
-            path = ".";
+            path.assign(1, '.');
         else if (slash == 0)
-            path = "/";
+            path.assign(1, '/');
         else
             path.resize(slash);
     }

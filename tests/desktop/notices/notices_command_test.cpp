@@ -91,6 +91,26 @@ TEST_P(NoticesArgsTest, AcceptsOrRefusesNamingTheArgument) {
 INSTANTIATE_TEST_SUITE_P(Table, NoticesArgsTest, ::testing::ValuesIn(kArgsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The refusal of a count says what came: the kind, and the number as written.
+TEST(NoticesArgs, RefusedCountNamesWhatCame) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"count":-1,"fresh":false,"ja":false})", "got a number -1"},
+        {R"({"count":4294967296,"fresh":false,"ja":false})", "got a number 4294967296"},
+        {R"({"count":"3","fresh":false,"ja":false})", "got a string"},
+    };
+    for (const auto& [args, ending] : cases) {
+        NoticesFixture f;
+        auto result = f.call(json::parse(args));
+        auto* rejection = std::get_if<shell::CommandRejection>(&result);
+        ASSERT_NE(rejection, nullptr) << args;
+        EXPECT_EQ(rejection->message,
+                  std::string("invalid args `count` for command `notices`: expected an integer from 0 to "
+                              "4294967295, ") +
+                      ending)
+            << args;
+    }
+}
+
 // ---- texts -----------------------------------------------------------------
 
 TEST(NotificationBody, EnglishAndJapaneseWithPlainDecimalCount) {

@@ -27,10 +27,19 @@ export function launchChromium() {
 // every timer that a script schedules at load fire at an exact, known time.
 export const CLOCK_START = new Date("2026-01-05T09:00:00Z").getTime();
 
+// Installs the fake clock on a page or a context and pauses it at
+// CLOCK_START. The installed clock runs in real time until the pause, and
+// pausing at a time already gone fails ("Cannot fast-forward to the past"):
+// it starts well before, since a loaded machine can take seconds between the
+// two calls. Nothing is scheduled yet, so the fast-forward runs no timer.
+export async function installPausedClock(owner) {
+  await owner.clock.install({ time: CLOCK_START - 10 * 60 * 1000 });
+  await owner.clock.pauseAt(CLOCK_START);
+}
+
 export async function pausedPage(context) {
   const page = await context.newPage();
-  await page.clock.install({ time: CLOCK_START - 1000 });
-  await page.clock.pauseAt(CLOCK_START);
+  await installPausedClock(page);
   return page;
 }
 

@@ -3,7 +3,7 @@
 // origin". Each organisation's notice endpoint answers from a queue of
 // replies that the test fills.
 import { readFileSync } from "node:fs";
-import { CLOCK_START } from "./browser.mjs";
+import { installPausedClock } from "./browser.mjs";
 import { send, startServer } from "./server.mjs";
 
 export const BRIDGE_SOURCE = readFileSync(new URL("../../../src/app/site_bridge.js", import.meta.url), "utf8");
@@ -87,8 +87,7 @@ export async function openBridgePage(browser, options, body) {
   try {
     // The fake clock goes in first: the bridge takes the timer functions
     // that exist when it runs, and those must be the clock's.
-    await context.clock.install({ time: CLOCK_START - 1000 });
-    await context.clock.pauseAt(CLOCK_START);
+    await installPausedClock(context);
     await context.addInitScript(instrument, invoke);
     if (beforeBridge) await context.addInitScript(beforeBridge);
     await context.addInitScript(bridgeFor(service.origin));

@@ -4,10 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/end_process.h"
+#include "base/startup_failure.h"
 
 namespace tovaru::shell::gtk {
 
@@ -45,10 +45,8 @@ void ShellApplication::set_up() {
     } catch (...) {
         error = "the setup hook failed";
     }
-    if (!error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::abort();
-    }
+    // The main window could not be made: the start-up failed.
+    if (!error.empty()) exit_startup_failed(error);
     // With no window to close, the loop would never end on its own.
     if (m_handle->window_count() == 0) gtk_main_quit();
 }
