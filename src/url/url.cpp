@@ -209,6 +209,9 @@ std::string Url::str() const {
         out += m_host.find(':') != std::string::npos ? "[" + m_host + "]" : m_host;
         if (m_port) out += ":" + std::to_string(*m_port);
     }
+    // A path that begins with "//" would read back as an authority: written
+    // as "/.//", it reads back as the same path (WHATWG serialises it so).
+    if (!m_has_authority && m_path.starts_with("//")) out += "/.";
     out += m_path;
     if (m_query) out += "?" + *m_query;
     if (m_fragment) out += "#" + *m_fragment;

@@ -188,6 +188,22 @@ TEST(UrlJoin, ResolvesReferencesAgainstTheBase) {
     EXPECT_EQ(Url::parse("https://t.test/%61/b")->join("c%2f?%7e")->str(), "https://t.test/%61/c%2f?%7e");
 }
 
+TEST(UrlSerialise, APathBeginningWithTwoSlashesDoesNotReadBackAsAHost) {
+    // Dot segments removed, "h:/.//evil.test/x" has the path "//evil.test/x"
+    // and no host; written as "h://evil.test/x" it would read back with one.
+    for (const char* text : {"h:/.//evil.test/x", "mailto:/..//evil.test", "h:/a/..//evil.test?q#f"}) {
+        SCOPED_TRACE(text);
+        auto url = Url::parse(text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->host(), "");
+        auto again = Url::parse(url->str());
+        ASSERT_TRUE(again) << url->str();
+        EXPECT_EQ(again->host(), "") << url->str();
+        EXPECT_EQ(again->path(), url->path());
+        EXPECT_EQ(again->str(), url->str());
+    }
+}
+
 struct FormCase {
     const char* query;
     std::vector<std::pair<std::string, std::string>> pairs;
