@@ -204,6 +204,18 @@ TEST(UrlSerialise, APathBeginningWithTwoSlashesDoesNotReadBackAsAHost) {
     }
 }
 
+TEST(UrlParse, AHostThatDecodesToSyntaxOrControlsIsRefused) {
+    // GLib decodes the host's escapes; what they decode to must still be a
+    // host, or the URL would be written out as another one (or none).
+    for (const char* text : {"x://c|o%1E", "https://a%2Fb.test/", "https://a%40b.test/", "https://a%3Fb/",
+                             "https://a%20b/", "x://a%25b/", "https://a%3Ab/"}) {
+        EXPECT_FALSE(Url::parse(text)) << text;
+    }
+    EXPECT_EQ(Url::parse("https://tovaru%2Etest/app")->host(), "tovaru.test");
+    EXPECT_EQ(Url::parse("http://[::1]:8080/")->host(), "::1");
+    EXPECT_EQ(Url::parse("http://[::1]:8080/")->str(), "http://[::1]:8080/");
+}
+
 struct FormCase {
     const char* query;
     std::vector<std::pair<std::string, std::string>> pairs;
