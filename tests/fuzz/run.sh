@@ -18,6 +18,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOVARU_FUZZ=ON \
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/fuzz-artifacts"
+# Inputs kept from earlier runs stay, but only this run's are reported.
+touch "$work/started"
 summary=""
 failed=0
 for target in $targets; do
@@ -41,7 +43,7 @@ $target: did not build"
 $target: nothing found (${runs:-no run count})"
   else
     cat "$work/$target.log" >&2
-    found=$(ls "$build/fuzz-artifacts/${target}-"* 2>/dev/null | tr '\n' ' ')
+    found=$(find "$build/fuzz-artifacts" -name "${target}-*" -newer "$work/started" | tr '\n' ' ')
     summary="$summary
 $target: FOUND SOMETHING; input kept: ${found:-none}"
     failed=1
