@@ -12,8 +12,9 @@ void focus_main_window(const shell::AppHandlePtr& app, const shell::ActivationTo
     if (!window) return;
     window->unminimize();
     window->show();
-    // The shell's focus request itself only takes effect on a window that is
-    // neither minimised nor hidden when it runs on the main thread, so the
+    // The shell's focus request takes effect only on a window that is shown
+    // and not minimised, or whose un-minimise was asked for just before (it
+    // then waits for the display server to report the restore), so the
     // order above is what matters here.
     window->focus(activation_token);
 }

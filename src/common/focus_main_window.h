@@ -4,8 +4,8 @@
 
 namespace tovaru {
 
-// Brings the main window to the user: un-minimise, show, then focus only if
-// it is neither minimised nor hidden by then. Every failure, a missing window
+// Brings the main window to the user: un-minimise, show, then focus once it
+// is restored (never a window that stays hidden or minimised). Every failure, a missing window
 // included, is ignored. Callable from any thread; off the main thread the
 // requests are posted in this order and not awaited.
 void focus_main_window(const shell::AppHandlePtr& app);

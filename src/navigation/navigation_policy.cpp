@@ -73,16 +73,6 @@ bool held_back(NavigationOutcome outcome, const shell::NavigationRequest& reques
            request.gesture == shell::UserGesture::none;
 }
 
-// Schemes are letters, digits, "+", "-" and "."; anything else is not
-// printed, so a log line cannot be forged through a URL.
-std::string printable_scheme(const std::string& scheme) {
-    for (char c : scheme) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        if (!ok) return "(unreadable)";
-    }
-    return scheme;
-}
-
 }  // namespace
 
 NavigationOutcome classify_navigation(const Url& url) {
@@ -117,7 +107,7 @@ bool opens_in_browser(const Url& url) {
 }
 
 NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log)
-    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)) {}
+    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)), m_refused_schemes(m_log) {}
 
 void NavigationPolicy::log_to_stderr(std::string_view line) {
     std::fprintf(stderr, "tovaru: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -181,17 +171,10 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
             start_browser_sign_in(m_app, request.url);
             return false;
         case NavigationOutcome::refuse:
-            note_refused_scheme(request.url.scheme());
+            m_refused_schemes.note(request.url.scheme());
             return false;
     }
     return false;
-}
-
-void NavigationPolicy::note_refused_scheme(const std::string& scheme) {
-    // Once per scheme: a page that asks again and again does not flood the
-    // log. Only the scheme is written; the rest of a URL may be private.
-    if (!m_refused_schemes.insert(scheme).second) return;
-    m_log("refused to hand a \"" + printable_scheme(scheme) + ":\" URL to the desktop");
 }
 
 }  // namespace tovaru

@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "navigation/redirect_loop_guard.h"
+#include "navigation/refused_scheme_log.h"
 #include "shell/api/app_handle.h"
 #include "shell/api/window_spec.h"
 #include "url/url.h"
@@ -59,12 +59,11 @@ public:
 
 private:
     bool carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request);
-    void note_refused_scheme(const std::string& scheme);
 
     shell::AppHandlePtr m_app;
     RedirectLoopGuard m_redirects;
     Log m_log;
-    std::set<std::string> m_refused_schemes;
+    RefusedSchemeLog m_refused_schemes;
     bool m_loop_logged = false;
 };
 

@@ -21,6 +21,18 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+// GLib decodes percent escapes in the host, so "a%2Fb" arrives as "a/b".
+// A host holding a character that the URL's own syntax uses, a control or a
+// space is not one (WHATWG refuses these too): written out again it would
+// read back as another URL or not at all. ":" belongs only in an IP literal.
+bool is_sound_host(const std::string& host) {
+    for (unsigned char c : host) {
+        if (c <= 0x20 || c == 0x7f) return false;
+        if (std::string_view("#/<>?@[\\]^|%").find(static_cast<char>(c)) != std::string_view::npos) return false;
+    }
+    return host.find(':') == std::string::npos || g_hostname_is_ip_address(host.c_str());
+}
+
 bool is_special(std::string_view scheme) {
     return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
 }
@@ -187,6 +199,7 @@ std::optional<Url> Url::parse(std::string_view text) {
     const char* host = g_uri_get_host(uri.get());
     url.m_has_authority = host != nullptr;
     if (host != nullptr) url.m_host = is_special(url.m_scheme) ? lower(host) : std::string(host);
+    if (!is_sound_host(url.m_host)) return std::nullopt;
     if (is_special(url.m_scheme) && url.m_host.empty()) return std::nullopt;
     int port = g_uri_get_port(uri.get());
     if (port >= 0 && default_port(url.m_scheme) != port) url.m_port = port;
@@ -228,6 +241,9 @@ std::string Url::str() const {
         append_host(out, m_host);
         if (m_port) append_port(out, *m_port);
     }
+    // A path that begins with "//" would read back as an authority: written
+    // as "/.//", it reads back as the same path (WHATWG serialises it so).
+    if (!m_has_authority && m_path.starts_with("//")) out += "/.";
     out += m_path;
     if (m_query) out += "?" + *m_query;
     if (m_fragment) out += "#" + *m_fragment;

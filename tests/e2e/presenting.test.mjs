@@ -5,7 +5,7 @@
 // and again under headless sway (tests/e2e/run.sh does both).
 
 import assert from 'node:assert/strict';
-import { execFile, execFileSync } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -103,6 +103,39 @@ test('a second launch without a token leaves the window focused or asking for at
     } finally {
         await swaymsg('focus_on_window_activation', 'focus');
     }
+});
+
+test('a second launch over a minimised window restores it and hands it the launch\'s token',
+    { skip: on_wayland && 'a Wayland client cannot be minimised from outside' }, async () => {
+    // Unmapped behind GTK's back, which GDK takes for minimised, as a window
+    // manager minimising it would leave it.
+    await look_elsewhere();
+    await run('xdotool', ['windowunmap', '--sync', String(app.window)]);
+    // Restoring it takes a window manager a moment: the un-minimise is not
+    // reported within the main-loop turn that asks for it.
+    const restorer = spawn(path.join(process.env.TOVARU_E2E_TOOLS ?? '', 'x_window_tool'),
+        ['restore', '300', '20'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let restorer_said = '';
+    restorer.stdout.on('data', (chunk) => { restorer_said += chunk; });
+    const restored = new Promise((resolve) => restorer.on('exit', resolve));
+    const time = 4242;
+    try {
+        await wait_for(() => restorer_said.includes('ready'), { timeout: 10000, what: 'the restorer' });
+        const second = await app.launch_again({ DESKTOP_STARTUP_ID: `e2e-minimised-${process.pid}_TIME${time}` });
+        assert.deepEqual(second, { code: 0, signal: null });
+        assert.equal(await restored, 0, 'the window asked to be mapped again');
+    } finally {
+        restorer.kill();
+    }
+    const outcome = await wait_for(focused_or_urgent, { timeout: 5000, what: 'the window focused or urgent' });
+    console.log(`# second launch over a minimised window: ${outcome}`);
+    // The launch's token reached the window: its user time is the launch's
+    // (and the startup notification was ended with it).
+    const user_time = () => execFileSync('xprop', ['-id', String(app.window), '_NET_WM_USER_TIME'],
+        { encoding: 'utf8' });
+    await wait_for(() => user_time().includes(`= ${time}`),
+        { timeout: 5000, what: `the window's user time to be ${time}` });
+    assert.equal(app.exit_status, null);
 });
 
 test('a notification click with the server\'s token brings the window forward', async () => {

@@ -74,6 +74,21 @@ test('Ctrl+R, F5, Ctrl+Shift+R and Shift+F5 reload the page', async () => {
     }
 });
 
+test('on a Russian layout Ctrl with the key that types "к" reloads, as Ctrl+R', async () => {
+    await ensure_app_page();
+    // Russian first, so it is the active group and the key types "к"; the
+    // US group after it is the first Latin one.
+    await run('setxkbmap', ['-layout', 'ru,us']);
+    try {
+        const since = await service.mark();
+        await press('ctrl+Cyrillic_ka');
+        const page = await wait_app_page({ since, timeout: 10000 }).catch(() => null);
+        assert.ok(page, 'Ctrl+к reloads "/app"');
+    } finally {
+        await run('setxkbmap', ['-layout', 'us']);
+    }
+});
+
 test('zoom in, out and back to 100 % with the keyboard, as the page sees it', async () => {
     await ensure_app_page();
     const base = await inner_width();

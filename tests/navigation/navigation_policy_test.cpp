@@ -245,6 +245,22 @@ TEST_F(PolicyWithWindow, RefusedSchemesAreLoggedOnceEachAndByTheSchemeOnly) {
     EXPECT_TRUE(fake->opened.empty());
 }
 
+TEST_F(PolicyWithWindow, APageInventingSchemesNeitherFloodsTheLogNorGrowsItsMemory) {
+    // Every request a new scheme, some of them longer than any real one.
+    for (int i = 0; i < 500; ++i) {
+        std::string scheme = "made-up" + std::to_string(i) + (i % 2 ? std::string(100, 'x') : "");
+        EXPECT_FALSE(policy.decide_navigation(top_level(scheme + ":x")));
+    }
+    const std::size_t most = RefusedSchemeLog::kMostSchemes;
+    ASSERT_EQ(log->size(), most + 1);
+    EXPECT_EQ(log->back(), "further refused schemes are not logged");
+    for (const auto& line : *log) EXPECT_LT(line.size(), 120u) << line;
+    // Schemes already logged stay quiet, and so does everything after the cap.
+    EXPECT_FALSE(policy.decide_navigation(top_level("made-up0:x")));
+    EXPECT_FALSE(policy.decide_navigation(top_level("ghelp:x")));
+    EXPECT_EQ(log->size(), most + 1);
+}
+
 TEST_F(PolicyWithWindow, LocalFilesAreNeverOpened) {
     EXPECT_FALSE(policy.decide_navigation(top_level("file:///tmp/x.sh", UserGesture::present)));
     EXPECT_EQ(policy.decide_new_window(top_level("file:///tmp/x.sh", UserGesture::present)),

@@ -188,6 +188,34 @@ TEST(UrlJoin, ResolvesReferencesAgainstTheBase) {
     EXPECT_EQ(Url::parse("https://t.test/%61/b")->join("c%2f?%7e")->str(), "https://t.test/%61/c%2f?%7e");
 }
 
+TEST(UrlSerialise, APathBeginningWithTwoSlashesDoesNotReadBackAsAHost) {
+    // Dot segments removed, "h:/.//evil.test/x" has the path "//evil.test/x"
+    // and no host; written as "h://evil.test/x" it would read back with one.
+    for (const char* text : {"h:/.//evil.test/x", "mailto:/..//evil.test", "h:/a/..//evil.test?q#f"}) {
+        SCOPED_TRACE(text);
+        auto url = Url::parse(text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->host(), "");
+        auto again = Url::parse(url->str());
+        ASSERT_TRUE(again) << url->str();
+        EXPECT_EQ(again->host(), "") << url->str();
+        EXPECT_EQ(again->path(), url->path());
+        EXPECT_EQ(again->str(), url->str());
+    }
+}
+
+TEST(UrlParse, AHostThatDecodesToSyntaxOrControlsIsRefused) {
+    // GLib decodes the host's escapes; what they decode to must still be a
+    // host, or the URL would be written out as another one (or none).
+    for (const char* text : {"x://c|o%1E", "https://a%2Fb.test/", "https://a%40b.test/", "https://a%3Fb/",
+                             "https://a%20b/", "x://a%25b/", "https://a%3Ab/"}) {
+        EXPECT_FALSE(Url::parse(text)) << text;
+    }
+    EXPECT_EQ(Url::parse("https://tovaru%2Etest/app")->host(), "tovaru.test");
+    EXPECT_EQ(Url::parse("http://[::1]:8080/")->host(), "::1");
+    EXPECT_EQ(Url::parse("http://[::1]:8080/")->str(), "http://[::1]:8080/");
+}
+
 struct FormCase {
     const char* query;
     std::vector<std::pair<std::string, std::string>> pairs;

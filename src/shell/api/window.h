@@ -26,6 +26,8 @@ public:
     // the desktop's activation token when there is one (empty: none). Where
     // the desktop does not let the window forward, it is marked as needing
     // the user's attention instead, so the request is never lost silently.
+    // A hidden window, or a minimised one that unminimize() was not asked
+    // to restore just before, is left alone.
     virtual void focus(const ActivationToken& activation_token) = 0;
 
     // Queries. nullopt when the answer cannot be had (window gone).

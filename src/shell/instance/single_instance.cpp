@@ -44,7 +44,10 @@ std::optional<sockaddr_un> socket_address(const std::string& path) {
     return address;
 }
 
-enum class Reach { handed_over, no_instance, failed };
+// closing: an instance took the connection but closed it unanswered, which it
+// does only on its way out (it stops accepting before its final save and
+// drops the launches still queued).
+enum class Reach { handed_over, no_instance, closing, failed };
 
 // One attempt to hand the launch to a running instance.
 Reach hand_over(const sockaddr_un& address, const LaunchMessage& launch) {
@@ -64,9 +67,11 @@ Reach hand_over(const sockaddr_un& address, const LaunchMessage& launch) {
     auto frame = encode_launch(launch);
     if (!frame) return Reach::failed;
     const Deadline deadline = std::chrono::steady_clock::now() + kHandOverTimeout;
-    if (!send_all(fd.get(), *frame, deadline)) return Reach::failed;
-    auto ack = receive_exact(fd.get(), 1, deadline);
-    return (ack && (*ack)[0] == kLaunchAck) ? Reach::handed_over : Reach::failed;
+    const bool sent = send_all(fd.get(), *frame, deadline);
+    auto ack = sent ? receive_exact(fd.get(), 1, deadline) : std::nullopt;
+    if (ack && (*ack)[0] == kLaunchAck) return Reach::handed_over;
+    // Hung up on before the time ran out: that instance is ending.
+    return (!ack && std::chrono::steady_clock::now() < deadline) ? Reach::closing : Reach::failed;
 }
 
 // Serialises the check-then-listen steps of launches that start at the same
@@ -187,6 +192,10 @@ SingleInstance::~SingleInstance() {
         shutdown(m_listener->socket.fd.get(), SHUT_RDWR);
     }
     if (m_listener->worker.joinable()) m_listener->worker.join();
+    // No launch may queue up any more: a later launch finds the socket
+    // closed and starts an instance of its own, and those already queued are
+    // hung up on, which tells them the same.
+    m_listener->socket.fd = UniqueFd();
 
     struct stat info {};
     if (lstat(m_listener->path.c_str(), &info) == 0 && info.st_dev == m_listener->socket.device &&
@@ -220,6 +229,9 @@ std::pair<InstanceRole, std::unique_ptr<SingleInstance>> SingleInstance::start_a
         case Reach::failed:
             return {InstanceRole::primary, nullptr};
         case Reach::no_instance:
+        case Reach::closing:
+            // An instance that is ending takes no more launches: this one
+            // becomes the running instance.
             break;
     }
     // A socket nobody listens on is what a killed instance leaves behind.

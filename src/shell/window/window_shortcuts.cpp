@@ -1,5 +1,7 @@
 #include "shell/window/window_shortcuts.h"
 
+#include <glib.h>
+
 #include <array>
 #include <cctype>
 #include <string>
@@ -53,7 +55,20 @@ std::string normalised(std::string_view key) {
     return name;
 }
 
+bool is_latin_letter(std::string_view name) {
+    return name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]));
+}
+
 }  // namespace
+
+std::string_view shortcut_key(std::string_view typed, char32_t typed_character,
+                              std::span<const std::string_view> same_key_by_group) {
+    const bool other_letter = typed_character > 0x7f && g_unichar_isalpha(typed_character);
+    if (!other_letter) return typed;
+    for (std::string_view name : same_key_by_group)
+        if (is_latin_letter(name)) return name;
+    return typed;
+}
 
 std::optional<WindowAction> shortcut_for(KeyChord chord) {
     if (chord.modifiers & ~(kCtrl | kShift | kAlt)) return std::nullopt;

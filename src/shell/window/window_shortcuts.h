@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tovaru::shell {
@@ -35,6 +36,18 @@ struct KeyChord {
     std::string_view key;
     unsigned modifiers = kNoModifier;
 };
+
+// The key name to match shortcuts by, as GTK matches its accelerators. A key
+// that types a letter outside the Latin alphabet ("к", keysym "Cyrillic_ka",
+// on a Russian layout) means what the same physical key types in the first
+// layout group where it types a Latin letter ("r" with the layouts "us,ru"),
+// so Ctrl+R works whichever layout is active. Any other key, or one that no
+// group gives a Latin letter, is matched as typed.
+// `typed_character` is what the key types (0 for none); `same_key_by_group`
+// holds the keysym names the same physical key gives at its base level in
+// each group of the keyboard's layouts, in order (empty where none).
+std::string_view shortcut_key(std::string_view typed, char32_t typed_character,
+                              std::span<const std::string_view> same_key_by_group);
 
 // The window's shortcut for a chord, or none.
 std::optional<WindowAction> shortcut_for(KeyChord chord);

@@ -181,9 +181,11 @@ export class App {
     launch_again(extra = {}) {
         const second = spawn(binary, ['--ignored', 'argument'],
             { env: { ...this.env, ...extra }, stdio: 'ignore', cwd: this.dirs.root });
-        return new Promise((resolve) => {
+        return new Promise((resolve, reject) => {
             const timer = setTimeout(() => second.kill('SIGKILL'), 15000);
             second.on('exit', (code, signal) => { clearTimeout(timer); resolve({ code, signal }); });
+            // A launch that cannot be spawned at all emits no 'exit'.
+            second.on('error', (error) => { clearTimeout(timer); reject(error); });
         });
     }
 }

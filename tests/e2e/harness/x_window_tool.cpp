@@ -9,6 +9,11 @@
 //                                     manager would: fill the screen and set
 //                                     the state, or put both back; prints
 //                                     "on <id>" / "off <id>" for each
+//   x_window_tool restore <delay-ms> <seconds>
+//                                     map the next window that asks to be
+//                                     mapped only after <delay-ms>, as a
+//                                     window manager restoring a minimised
+//                                     window takes its time; prints "mapped <id>"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -81,11 +86,41 @@ int act_on_fullscreen_requests(Display* display, int count, int seconds) {
     return 0;
 }
 
+// Takes the root's redirection, as a window manager holds it, for one map
+// request; configure requests meanwhile pass unchanged.
+int restore_slowly(Display* display, int delay_ms, int seconds) {
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureRedirectMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    for (;;) {
+        if (!XPending(display) && poll(&fd, 1, seconds * 1000) <= 0) return 1;
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ConfigureRequest) {
+            const XConfigureRequestEvent& request = event.xconfigurerequest;
+            XWindowChanges changes{request.x,     request.y,       request.width, request.height,
+                                   request.border_width, request.above, request.detail};
+            XConfigureWindow(display, request.window, request.value_mask, &changes);
+        } else if (event.type == MapRequest) {
+            poll(nullptr, 0, delay_ms);
+            XMapWindow(display, event.xmaprequest.window);
+            XSelectInput(display, root, NoEventMask);
+            XSync(display, False);
+            std::printf("mapped %lu\n", event.xmaprequest.window);
+            std::fflush(stdout);
+            return 0;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s close <window-id> | blur | fullscreen <count> <seconds>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s close <window-id> | blur | fullscreen <count> <seconds> | restore <delay-ms> <seconds>\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -105,6 +140,10 @@ int main(int argc, char** argv) {
         XSendEvent(display, window, False, NoEventMask, &event);
     } else if (std::strcmp(argv[1], "fullscreen") == 0 && argc == 4) {
         const int status = act_on_fullscreen_requests(display, std::atoi(argv[2]), std::atoi(argv[3]));
+        XCloseDisplay(display);
+        return status;
+    } else if (std::strcmp(argv[1], "restore") == 0 && argc == 4) {
+        const int status = restore_slowly(display, std::atoi(argv[2]), std::atoi(argv[3]));
         XCloseDisplay(display);
         return status;
     } else if (std::strcmp(argv[1], "blur") == 0) {

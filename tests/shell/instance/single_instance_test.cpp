@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -173,6 +174,29 @@ TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersIsNotWaitedForForever) {
     EXPECT_FALSE(running) << "and leaves the other instance's socket alone";
     EXPECT_EQ(access(socket_path().c_str(), F_OK), 0);
     close(hung);
+}
+
+TEST_F(SingleInstanceTest, ALaunchQueuedOnAnEndingInstanceBecomesTheRunningInstance) {
+    // An instance on its way out: its loop has ended and it no longer
+    // accepts; then it closes its socket.
+    int ending = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path().c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(ending, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(ending, 4), 0);
+
+    auto later = std::async(std::launch::async, [&] {
+        return SingleInstance::start_at(socket_path(), {"late"}, "/", m_launches.callback());
+    });
+    std::this_thread::sleep_for(300ms);  // the launch waits in the queue
+    close(ending);
+    auto [role, running] = later.get();
+    EXPECT_EQ(role, InstanceRole::primary);
+    ASSERT_TRUE(running) << "the late launch listens in the ending instance's stead";
+    EXPECT_EQ(SingleInstance::start_at(socket_path(), {"next"}, "/", nullptr).first, InstanceRole::handed_over);
+    ASSERT_TRUE(m_launches.wait_for(1));
+    EXPECT_EQ(m_launches.seen()[0].args, std::vector<std::string>{"next"});
 }
 
 // CPU time of the whole process so far.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tovaru::shell {
 namespace {
 
@@ -49,6 +51,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"unknown_key", {"F12", kNoModifier}, std::nullopt},
                       ShortcutCase{"empty_key_name", {"", kCtrl}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LayoutCase {
+    const char* name;
+    std::string_view typed;
+    char32_t character;
+    std::vector<std::string_view> by_group;
+    std::string_view expected;
+};
+
+TEST(ShortcutKey, ALetterOutsideTheLatinAlphabetMeansTheKeysLetterInTheFirstLatinGroup) {
+    const LayoutCase cases[] = {
+        {"russian_ka_with_us_first", "Cyrillic_ka", U'\u043a', {"r", "Cyrillic_ka"}, "r"},
+        {"russian_first_us_second", "Cyrillic_ka", U'\u043a', {"Cyrillic_ka", "r"}, "r"},
+        {"shifted_ka", "Cyrillic_KA", U'\u041a', {"r", "Cyrillic_ka"}, "r"},
+        {"greek_then_german", "Greek_pi", U'\u03c0', {"Greek_pi", "", "p"}, "p"},
+        {"no_latin_group_keeps_the_key", "Cyrillic_ka", U'\u043a', {"Cyrillic_ka"}, "Cyrillic_ka"},
+        {"latin_letter_stays", "r", U'r', {"r", "Cyrillic_ka"}, "r"},
+        // A Latin letter with an accent is still Latin: the layout's own key.
+        {"accented_latin_stays", "eacute", U'\u00e9', {"eacute", "2"}, "eacute"},
+        // Digits and signs are the same in every group, and not letters.
+        {"digit_stays", "0", U'0', {"0", "0"}, "0"},
+        {"function_key_stays", "F5", 0, {"F5", "F5"}, "F5"},
+        {"cyrillic_digit_row_sign_stays", "numerosign", U'\u2116', {"numbersign", "numerosign"}, "numerosign"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shortcut_key(c.typed, c.character, c.by_group), c.expected);
+    }
+    // Ctrl+к reloads on "us,ru" with the Russian group active.
+    std::vector<std::string_view> us_ru{"r", "Cyrillic_ka"};
+    EXPECT_EQ(shortcut_for({shortcut_key("Cyrillic_ka", U'\u043a', us_ru), kCtrl}), WindowAction::reload);
+}
 
 TEST(ShortcutTable, OnlyQuitBackAndForwardAreTakenBeforeThePage) {
     for (auto action : {WindowAction::reload, WindowAction::reload_bypassing_cache, WindowAction::zoom_in,

@@ -10,6 +10,10 @@ namespace {
 // enough that the user sees the mark while still looking for the window.
 constexpr guint kAttentionDelayMs = 500;
 
+// How long a window asked to un-minimise may take to be restored before
+// presenting it is given up.
+constexpr guint kRestoreWaitMs = 2000;
+
 constexpr const char* kAttentionClearerKey = "tovaru-attention-clearer";
 // Set when the window becomes active after a present: the user got it, even
 // if they have already moved on by the time the check runs (asking for
@@ -28,6 +32,24 @@ void clear_attention_when_active(GtkWindow* window) {
                      nullptr);
     g_object_set_data(G_OBJECT(window), kAttentionClearerKey, GINT_TO_POINTER(1));
 }
+
+// A present that waits for the window to be restored. Owned by itself: it
+// ends once the window is restored, the wait runs out or the window is gone.
+struct PresentOnceRestored {
+    GtkWindow* window = nullptr;  // weak: cleared when the window goes
+    ActivationToken token;
+    gulong handler = 0;
+    guint timeout = 0;
+
+    void end() {
+        if (window) {
+            g_signal_handler_disconnect(window, handler);
+            g_object_remove_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+        }
+        if (timeout) g_source_remove(timeout);
+        delete this;
+    }
+};
 
 }  // namespace
 
@@ -61,6 +83,34 @@ void present_window(GtkWindow* window, const ActivationToken& activation_token) 
             g_weak_ref_clear(static_cast<GWeakRef*>(data));
             g_free(data);
         });
+}
+
+void present_window_once_restored(GtkWindow* window, const ActivationToken& activation_token) {
+    auto* pending = new PresentOnceRestored{window, activation_token};
+    g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&pending->window));
+    pending->handler = g_signal_connect(
+        window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) {
+            if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) return FALSE;
+            auto* self = static_cast<PresentOnceRestored*>(data);
+            GtkWindow* restored = self->window;
+            const ActivationToken token = self->token;
+            self->end();
+            present_window(restored, token);
+            return FALSE;
+        }),
+        pending);
+    pending->timeout = g_timeout_add(kRestoreWaitMs, +[](gpointer data) -> gboolean {
+        auto* self = static_cast<PresentOnceRestored*>(data);
+        self->timeout = 0;
+        if (GtkWindow* still = self->window) {
+            // The launcher's busy cursor ends all the same, and the user
+            // learns where the window is.
+            if (!self->token.empty()) gdk_notify_startup_complete_with_id(self->token.c_str());
+            display_backend(still).request_attention(still);
+        }
+        self->end();
+        return G_SOURCE_REMOVE;
+    }, pending);
 }
 
 }  // namespace tovaru::shell::gtk

@@ -16,4 +16,11 @@ namespace tovaru::shell::gtk {
 // Main thread only.
 void present_window(GtkWindow* window, const ActivationToken& activation_token);
 
+// present_window for a window whose un-minimise was just asked for: it runs
+// once the display server reports the window restored. Should that not
+// happen within a few seconds (the desktop kept it minimised), the launch's
+// startup notification is ended and the window asks for attention instead.
+// Main thread only.
+void present_window_once_restored(GtkWindow* window, const ActivationToken& activation_token);
+
 }  // namespace tovaru::shell::gtk

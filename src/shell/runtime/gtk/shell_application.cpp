@@ -73,9 +73,11 @@ void ShellApplication::run() {
             nullptr);
     }
     gtk_main();
-    if (m_window_state) m_window_state->save();
-    // Stops the listener and removes its socket so the next launch starts clean.
+    // Stops the listener and removes its socket before anything else, so a
+    // launch arriving from now on starts a new instance instead of being
+    // taken by one whose main loop has ended and that will never show it.
     m_single_instance.reset();
+    if (m_window_state) m_window_state->save();
     end_process(0);
 }
 

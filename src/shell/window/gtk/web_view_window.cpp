@@ -1,5 +1,7 @@
 #include "shell/window/gtk/web_view_window.h"
 
+#include <utility>
+
 #include "shell/presenting/gtk/display_backend.h"
 #include "shell/runtime/gtk/main_thread.h"
 #include "shell/presenting/gtk/window_presenter.h"
@@ -36,7 +38,10 @@ void WebViewWindow::navigate(const std::string& url) {
 }
 
 void WebViewWindow::unminimize() {
-    request([](WebViewWindow& self, const std::string&) { gtk_window_deiconify(self.m_window); });
+    request([](WebViewWindow& self, const std::string&) {
+        self.m_restore_requested = minimized_now(self.m_window);
+        gtk_window_deiconify(self.m_window);
+    });
 }
 
 void WebViewWindow::show() {
@@ -54,10 +59,19 @@ void WebViewWindow::show() {
 void WebViewWindow::focus(const ActivationToken& activation_token) {
     request(
         [](WebViewWindow& self, const std::string& token) {
-            // Focus goes only to a window the user can see at this moment; a
-            // minimised or hidden one is left alone.
-            if (!gtk_widget_get_visible(GTK_WIDGET(self.m_window)) || minimized_now(self.m_window)) return;
-            present_window(self.m_window, token);
+            // Focus goes only to a window the user can see; a hidden one, or
+            // one minimised that nobody asked to restore, is left alone.
+            const bool restoring = std::exchange(self.m_restore_requested, false);
+            if (!gtk_widget_get_visible(GTK_WIDGET(self.m_window))) return;
+            if (!minimized_now(self.m_window)) {
+                present_window(self.m_window, token);
+            } else if (restoring) {
+                // The un-minimise asked for in this same turn has not been
+                // reported yet: present once it has, so the launch's token
+                // still reaches the window and the attention mark still
+                // follows where the desktop refuses the focus.
+                present_window_once_restored(self.m_window, token);
+            }
         },
         activation_token);
 }

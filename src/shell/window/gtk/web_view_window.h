@@ -42,6 +42,10 @@ private:
     const std::string m_label;
     GtkWindow* m_window;
     WebKitWebView* m_web_view;
+    // An un-minimise was asked for and the display server has not reported
+    // it yet (X11 answers a turn of the main loop or more later). Main
+    // thread only.
+    bool m_restore_requested = false;
 };
 
 }  // namespace tovaru::shell::gtk

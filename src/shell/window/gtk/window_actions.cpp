@@ -1,8 +1,13 @@
 #include "shell/window/gtk/window_actions.h"
 
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 #include "shell/window/gtk/find_bar.h"
 #include "shell/web/gtk/web_view_hooks.h"
 #include "shell/window/history_step.h"
+#include "shell/window/scroll_zoom.h"
 #include "shell/window/zoom_steps.h"
 
 namespace tovaru::shell::gtk {
@@ -10,6 +15,7 @@ namespace tovaru::shell::gtk {
 namespace {
 
 constexpr const char* kFindBarWidgetKey = "tovaru-find-bar-widget";
+constexpr const char* kScrollZoomKey = "tovaru-scroll-zoom";
 // The mouse's side buttons, as X numbers them.
 constexpr guint kBackButton = 8;
 constexpr guint kForwardButton = 9;
@@ -66,10 +72,35 @@ unsigned modifiers_of(guint state) {
     return modifiers;
 }
 
+// What the event's physical key gives at its base level in each group of
+// the keyboard's layouts, in group order.
+std::vector<std::string_view> same_key_by_group(const GdkEventKey* event) {
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+    GdkKeymapKey* keys = nullptr;
+    guint* keyvals = nullptr;
+    gint count = 0;
+    std::vector<std::string_view> names;
+    if (!keymap || !gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &count))
+        return names;
+    for (gint i = 0; i < count; ++i) {
+        if (keys[i].level != 0 || keys[i].group < 0 || keys[i].group > 7) continue;
+        const gchar* name = gdk_keyval_name(keyvals[i]);
+        if (names.size() <= static_cast<std::size_t>(keys[i].group)) names.resize(keys[i].group + 1);
+        names[keys[i].group] = name ? name : "";
+    }
+    g_free(keys);
+    g_free(keyvals);
+    return names;
+}
+
 std::optional<WindowAction> action_for(const GdkEventKey* event) {
     const gchar* name = gdk_keyval_name(event->keyval);
     if (!name) return std::nullopt;
-    return shortcut_for({name, modifiers_of(event->state)});
+    const gunichar typed = gdk_keyval_to_unicode(event->keyval);
+    // Only a key that types a letter of another alphabet needs the keymap.
+    std::vector<std::string_view> by_group;
+    if (typed > 0x7f && event->window) by_group = same_key_by_group(event);
+    return shortcut_for({shortcut_key(name, typed, by_group), modifiers_of(event->state)});
 }
 
 // Before anything else sees the key: the few shortcuts the page may not keep.
@@ -98,6 +129,16 @@ gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
     return TRUE;
 }
 
+ScrollZoom& scroll_zoom_of(GtkWidget* window) {
+    auto* zoom = static_cast<ScrollZoom*>(g_object_get_data(G_OBJECT(window), kScrollZoomKey));
+    if (!zoom) {
+        zoom = new ScrollZoom;
+        g_object_set_data_full(G_OBJECT(window), kScrollZoomKey, zoom,
+                               [](gpointer data) { delete static_cast<ScrollZoom*>(data); });
+    }
+    return *zoom;
+}
+
 // Ctrl+scroll zooms. Like keys, the wheel goes to the page first: a page
 // that uses Ctrl+wheel itself (a design tool zooming its canvas) keeps it,
 // and the engine passes on only the wheel events the page left alone.
@@ -105,16 +146,24 @@ gboolean on_scroll_unconsumed(GtkWidget* widget, GdkEventScroll* event, gpointer
     if (modifiers_of(event->state) != kCtrl) return FALSE;
     WebKitWebView* web_view = web_view_in(GTK_WINDOW(widget));
     if (!web_view) return FALSE;
-    double delta = 0;
-    if (event->direction == GDK_SCROLL_UP)
-        delta = -1;
-    else if (event->direction == GDK_SCROLL_DOWN)
-        delta = 1;
-    else if (event->direction == GDK_SCROLL_SMOOTH)
-        delta = event->delta_y;
-    if (delta == 0) return FALSE;
-    const double level = webkit_web_view_get_zoom_level(web_view);
-    set_zoom(web_view, delta < 0 ? zoom_in(level) : zoom_out(level));
+    ScrollZoom& accumulated = scroll_zoom_of(widget);
+    int steps = 0;
+    if (event->direction == GDK_SCROLL_UP || event->direction == GDK_SCROLL_DOWN) {
+        accumulated.reset();
+        steps = event->direction == GDK_SCROLL_UP ? -1 : 1;
+    } else if (event->direction == GDK_SCROLL_SMOOTH) {
+        if (gdk_event_is_scroll_stop_event(reinterpret_cast<GdkEvent*>(event))) {
+            accumulated.reset();
+            return TRUE;
+        }
+        if (event->delta_y == 0) return FALSE;
+        steps = accumulated.add(event->delta_y);
+    } else {
+        return FALSE;
+    }
+    double level = webkit_web_view_get_zoom_level(web_view);
+    for (int i = 0; i < std::abs(steps); ++i) level = steps < 0 ? zoom_in(level) : zoom_out(level);
+    if (steps != 0) set_zoom(web_view, level);
     return TRUE;
 }
 
