@@ -10,6 +10,7 @@
 #include "shell/window/gtk/find_bar.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
+#include "shell/web/gtk/web_process_sandbox.h"
 #include "shell/window/gtk/web_process_recovery.h"
 #include "shell/web/gtk/web_view_hooks.h"
 #include "shell/window/gtk/window_actions.h"
@@ -92,6 +93,8 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
       m_bridge{m_config.authority, std::move(handler), std::move(app)},
       m_track(std::move(track)),
       m_context(make_context(m_config.identifier)) {
+    // Before anything can start a web process.
+    confine_web_processes(m_context.get());
     webkit_web_context_register_uri_scheme(
         m_context.get(), kAssetScheme,
         [](WebKitURISchemeRequest* request, gpointer self) {
