@@ -9,31 +9,9 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { service, sleep, start_app, wait_app_page } from './harness/lib.mjs';
+import { web_processes } from './harness/processes.mjs';
 
 const NO_SANDBOX = /web pages run without a sandbox/g;
-
-// The engine's web processes below `pid` (bubblewrap's own processes carry
-// the web process's name only in their arguments).
-function web_processes(pid) {
-    const children = new Map();
-    for (const entry of fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e))) {
-        try {
-            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-            const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-            children.set(ppid, [...(children.get(ppid) ?? []), Number(entry)]);
-        } catch { /* gone meanwhile */ }
-    }
-    const found = [];
-    const pending = [...(children.get(pid) ?? [])];
-    while (pending.length) {
-        const next = pending.pop();
-        pending.push(...(children.get(next) ?? []));
-        try {
-            if (fs.readlinkSync(`/proc/${next}/exe`).endsWith('/WebKitWebProcess')) found.push(next);
-        } catch { /* gone meanwhile */ }
-    }
-    return found;
-}
 
 const mount_namespace = (pid) => fs.readlinkSync(`/proc/${pid}/ns/mnt`);
 // Whether `file` exists as the process `pid` sees the file system.

@@ -5,7 +5,8 @@
 
 namespace tovaru::shell {
 
-// The few texts the shell shows itself (the find bar, the context menu).
+// The few texts the shell shows itself (the find bar, the context menu, the
+// bar offered when the page cannot be shown).
 // They sit among the engine's and GTK's own texts, which follow the user's
 // locale, so they do too: Japanese for a Japanese locale, English otherwise
 // (the "C" locale included), never a mix of both in one menu.
@@ -15,6 +16,8 @@ struct UiTexts {
     std::string find_next;
     std::string find_previous;
     std::string no_matches;
+    std::string web_process_stopped;
+    std::string try_again;
     // "3 matches"
     std::string matches(unsigned count) const;
     bool japanese = false;

@@ -156,7 +156,7 @@ std::string WebShell::create_window(const WindowSpec& description) {
     const UiTexts texts = ui_texts_for(locale_names());
     connect_context_menu(web_view, texts);
     auto stopped_page = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
-    recover_when_web_process_ends(web_view, first_page->str(), stopped_page ? stopped_page->str() : "");
+    recover_when_web_process_ends(web_view, first_page->str(), stopped_page ? stopped_page->str() : "", texts);
 
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, description.title.c_str());
