@@ -67,8 +67,8 @@ std::optional<std::string> sandbox_obstacle() {
     // container: every namespace its sandbox uses, with nothing mapped in.
     // Elsewhere the engine does not test, and a failure (user namespaces
     // turned off, or refused by a security module) ends the app.
-    const gchar* argv[] = {kBubblewrap, "--ro-bind", "/", "/", "--proc", "/proc", "--dev", "/dev",
-                           "--unshare-all", "true", nullptr};
+    const gchar* argv[] = {kBubblewrap, "--ro-bind",     "/",    "/",    "--proc", "/proc", "--dev",
+                           "/dev",      "--unshare-all", "true", nullptr};
     gchar* complaint = nullptr;
     gint status = 0;
     GError* error = nullptr;

@@ -51,8 +51,8 @@ void offer_to_try_again(WebKitWebView* view, Recovery* recovery) {
                 auto* response = static_cast<BarResponse*>(data);
                 try_again(response->view, response->recovery);
             }),
-            new BarResponse{view, recovery}, [](gpointer data, GClosure*) { delete static_cast<BarResponse*>(data); },
-            GConnectFlags(0));
+            new BarResponse{view, recovery},
+            [](gpointer data, GClosure*) { delete static_cast<BarResponse*>(data); }, GConnectFlags(0));
         gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
         // Directly above the page, below anything else the window has there.
         GValue position = G_VALUE_INIT;
