@@ -18,6 +18,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # the app's libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
+  # the web engine's sandbox for the pages (the engine's package depends on them)
+  bubblewrap xdg-dbus-proxy
   # unit tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # running without a display, and observing the desktop in tests

@@ -1,11 +1,13 @@
 // A page whose web process keeps ending: the window starts over a few times,
-// then stops, says so on a local page, and offers to try again.
+// then stops, says so on a local page, and offers to try again. Once stopped,
+// it starts no new web process until the user asks.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 
-import { focus_window, screenshot, service, sleep, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
+import { focus_window, screenshot, service, sleep, start_app, wait_app_page, wait_for, xdotool } from './harness/lib.mjs';
+import { web_processes } from './harness/processes.mjs';
 
 let app;
 
@@ -45,4 +47,51 @@ test('a web process killed again and again ends on the local page, and the app l
     const page = await wait_app_page({ since });
     assert.equal(page.href, 'https://tovaru.test/app');
     assert.equal(app.exit_status, null);
+});
+
+test('after the stop, ends of the web process start no new one; the window still offers to try again', async () => {
+    const started = await service.mark();
+    const own = await start_app({ name: 'web-process-stopped' });
+    try {
+        await wait_app_page({ since: started });
+        // Three ends within a minute: the stop, and the stopped page in a new
+        // web process.
+        for (let round = 1; round <= 3; round++) {
+            const since = await service.mark();
+            for (const pid of web_processes(own.pid)) process.kill(pid, 'SIGKILL');
+            if (round < 3) await wait_app_page({ since });
+        }
+        await wait_for(() => web_processes(own.pid).length > 0, { timeout: 10000, what: 'the stopped page\'s process' });
+
+        // That process dying on every load, as a page that kills its process
+        // would make it: each one is ended as soon as it shows.
+        // A process is ended once it has run a second: the engine takes the
+        // whole app down when its web process dies before it has reported in.
+        const seen = new Set();
+        const until = Date.now() + 10000;
+        while (Date.now() < until) {
+            const now = web_processes(own.pid);
+            for (const pid of now) {
+                if (seen.has(pid)) {
+                    try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
+                }
+                seen.add(pid);
+            }
+            await sleep(1000);
+        }
+        assert.ok(seen.size <= 1, `${seen.size} web processes started after the stop`);
+        assert.deepEqual(web_processes(own.pid), []);
+        assert.equal(own.exit_status, null);
+        await own.screenshot('web-process-stopped-native');
+
+        // The window's own bar has the focus; Return tries again, back
+        // through the start page to "/app".
+        const since = await service.mark();
+        await focus_window(own.window);
+        await xdotool('key', 'Return');
+        const page = await wait_app_page({ since });
+        assert.equal(page.href, 'https://tovaru.test/app');
+    } finally {
+        await own.stop();
+    }
 });

@@ -9,8 +9,10 @@ std::string UiTexts::matches(unsigned count) const {
 
 UiTexts ui_texts_for(Language language) {
     if (language == Language::japanese)
-        return {"ブラウザで開く", "ページ内を検索", "次を検索", "前を検索", "見つかりません", true};
-    return {"Open in Browser", "Find in page", "Next match", "Previous match", "No matches", false};
+        return {"ブラウザで開く", "ページ内を検索", "次を検索", "前を検索", "見つかりません",
+                "Tovaru の画面が何度も続けて止まったため、読み込みを中断しました。", "もう一度試す", true};
+    return {"Open in Browser", "Find in page", "Next match", "Previous match", "No matches",
+            "Tovaru stopped loading because the page kept crashing.", "Try again", false};
 }
 
 }  // namespace tovaru::shell

@@ -7,15 +7,17 @@
 namespace tovaru::shell {
 
 // The few texts the shell shows itself in the window (the find bar, the
-// context menu), in the language native_language() gives: the engine's and
-// GTK's own texts around them follow the same locale, so one menu never
-// mixes two languages.
+// context menu, the bar offered when the page cannot be shown), in the
+// language native_language() gives: the engine's and GTK's own texts around
+// them follow the same locale, so one menu never mixes two languages.
 struct UiTexts {
     std::string open_in_browser;
     std::string find_placeholder;
     std::string find_next;
     std::string find_previous;
     std::string no_matches;
+    std::string web_process_stopped;
+    std::string try_again;
     // "3 matches"
     std::string matches(unsigned count) const;
     bool japanese = false;

@@ -34,10 +34,15 @@ if [ "${TOVARU_E2E_DISPLAY:-}" = sway ]; then
 elif [ "${TOVARU_E2E_DISPLAY:-}" != host ]; then
     # The X11 run never strays onto the Wayland session it was started from.
     unset WAYLAND_DISPLAY
-    # Abstract socket only: display numbers inside this network namespace are
-    # our own, and nothing is left in /tmp.
+    # The app's sandboxed web processes have a network of their own and reach
+    # the X server only through its socket in /tmp/.X11-unix, as on a
+    # desktop. That folder is a private one here, so display numbers are our
+    # own and nothing is left in /tmp (the mount point is made once if the
+    # machine has no X server).
+    [ -d /tmp/.X11-unix ] || install -d -m 1777 /tmp/.X11-unix
+    mount -t tmpfs -o mode=1777 tovaru-e2e-x11 /tmp/.X11-unix
     export DISPLAY=:${TOVARU_E2E_DISPLAY_NUMBER:-77}
-    Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp -nolisten unix -nolock \
+    Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp -nolock \
         >"$work/xvfb.log" 2>&1 &
     for _ in $(seq 100); do
         xdpyinfo >/dev/null 2>&1 && break

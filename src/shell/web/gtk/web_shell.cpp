@@ -10,6 +10,7 @@
 #include "shell/web/gtk/developer_tools.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
+#include "shell/web/gtk/web_process_sandbox.h"
 #include "shell/web/gtk/web_view_hooks.h"
 #include "shell/web/spell_languages.h"
 #include "shell/window/gtk/context_menu.h"
@@ -128,7 +129,7 @@ void connect_web_view(WebKitWebView* web_view, const WindowSpec& description, co
     connect_navigation_hooks(web_view);
     connect_permission_requests(web_view);
     connect_context_menu(web_view, texts);
-    recover_when_web_process_ends(web_view, pages.first, pages.stopped);
+    recover_when_web_process_ends(web_view, pages.first, pages.stopped, texts);
 }
 
 // The top-level window around the view, with the find bar above the page and
@@ -163,6 +164,8 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
       m_bridge{m_config.authority, std::move(handler), std::move(app)},
       m_track(std::move(track)),
       m_context(make_context(m_config.identifier)) {
+    // Before anything can start a web process.
+    confine_web_processes(m_context.get());
     webkit_web_context_register_uri_scheme(
         m_context.get(), kAssetScheme,
         [](WebKitURISchemeRequest* request, gpointer self) {

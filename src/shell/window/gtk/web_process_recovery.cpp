@@ -1,5 +1,7 @@
 #include "shell/window/gtk/web_process_recovery.h"
 
+#include <gtk/gtk.h>
+
 #include "shell/window/crash_loop_guard.h"
 
 namespace tovaru::shell::gtk {
@@ -9,31 +11,109 @@ namespace {
 struct Recovery {
     std::string first_page;
     std::string stopped_page;
+    UiTexts texts;
     CrashLoopGuard guard;
+    // Set once the guard has said stop, until the user asks to try again
+    // (the stopped page's button, or the bar's). Meanwhile nothing restarts
+    // the web process by itself: a page that kills it on every load would
+    // otherwise get a new one each time, without end.
+    bool stopped = false;
+    // The bar offered when the stopped page cannot be shown; made when first
+    // needed, owned by the view's parent.
+    GtkWidget* bar = nullptr;
 };
+
+void try_again(WebKitWebView* view, Recovery* recovery) {
+    recovery->stopped = false;
+    if (recovery->bar) gtk_widget_hide(recovery->bar);
+    webkit_web_view_load_uri(view, recovery->first_page.c_str());
+}
+
+struct BarResponse {
+    WebKitWebView* view;
+    Recovery* recovery;
+};
+
+// The native form of the stopped page, above the empty view: nothing in it
+// needs a web process.
+void offer_to_try_again(WebKitWebView* view, Recovery* recovery) {
+    if (!recovery->bar) {
+        GtkWidget* column = gtk_widget_get_parent(GTK_WIDGET(view));
+        if (!GTK_IS_BOX(column)) return;
+        GtkWidget* bar = gtk_info_bar_new();
+        gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_WARNING);
+        GtkWidget* label = gtk_label_new(recovery->texts.web_process_stopped.c_str());
+        gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+        gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), label);
+        gtk_info_bar_add_button(GTK_INFO_BAR(bar), recovery->texts.try_again.c_str(), GTK_RESPONSE_OK);
+        g_signal_connect_data(
+            bar, "response", G_CALLBACK(+[](GtkInfoBar*, gint, gpointer data) {
+                auto* response = static_cast<BarResponse*>(data);
+                try_again(response->view, response->recovery);
+            }),
+            new BarResponse{view, recovery},
+            [](gpointer data, GClosure*) { delete static_cast<BarResponse*>(data); }, GConnectFlags(0));
+        gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+        // Directly above the page, below anything else the window has there.
+        GValue position = G_VALUE_INIT;
+        g_value_init(&position, G_TYPE_INT);
+        gtk_container_child_get_property(GTK_CONTAINER(column), GTK_WIDGET(view), "position", &position);
+        gtk_box_reorder_child(GTK_BOX(column), bar, g_value_get_int(&position));
+        recovery->bar = bar;
+    }
+    gtk_widget_show_all(recovery->bar);
+    // Return or Space tries again, as on the stopped page.
+    if (GtkWidget* button = gtk_info_bar_get_action_area(GTK_INFO_BAR(recovery->bar))) {
+        GList* buttons = gtk_container_get_children(GTK_CONTAINER(button));
+        if (buttons) gtk_widget_grab_focus(GTK_WIDGET(buttons->data));
+        g_list_free(buttons);
+    }
+}
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     // Ended on purpose by our own call: nothing to recover.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    auto* recovery = static_cast<Recovery*>(data);
+    if (recovery->stopped) {
+        // The stopped page's own process ended: the user decides what next.
+        offer_to_try_again(view, recovery);
+        return;
+    }
     // A crash and running out of memory count the same: either, on every
     // load, is a loop.
-    auto* recovery = static_cast<Recovery*>(data);
     if (recovery->guard.on_termination() == CrashLoopGuard::Verdict::reload) {
         // An empty view would never fill again by itself; the first page
         // finds its way back to the service as it does at launch.
         webkit_web_view_load_uri(view, recovery->first_page.c_str());
-    } else if (!recovery->stopped_page.empty()) {
+        return;
+    }
+    recovery->stopped = true;
+    if (recovery->stopped_page.empty())
+        offer_to_try_again(view, recovery);
+    else
         webkit_web_view_load_uri(view, recovery->stopped_page.c_str());
+}
+
+// A page other than the stopped one taking its place is the user's doing
+// (the stopped page's button): from then on, ends count again.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* recovery = static_cast<Recovery*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED || !recovery->stopped) return;
+    const gchar* uri = webkit_web_view_get_uri(view);
+    if (uri && recovery->stopped_page != uri) {
+        recovery->stopped = false;
+        if (recovery->bar) gtk_widget_hide(recovery->bar);
     }
 }
 
 }  // namespace
 
 void recover_when_web_process_ends(WebKitWebView* web_view, const std::string& first_page,
-                                   const std::string& stopped_page) {
+                                   const std::string& stopped_page, const UiTexts& texts) {
+    auto* recovery = new Recovery{first_page, stopped_page, texts, CrashLoopGuard()};
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), recovery);
     g_signal_connect_data(
-        web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-        new Recovery{first_page, stopped_page, CrashLoopGuard()},
+        web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), recovery,
         [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags(0));
 }
 
