@@ -7,6 +7,7 @@
 #include "shell/window/gtk/context_menu.h"
 #include "shell/web/gtk/developer_tools.h"
 #include "shell/downloads/gtk/download_hooks.h"
+#include "shell/downloads/gtk/download_panel.h"
 #include "shell/window/gtk/find_bar.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
@@ -116,7 +117,8 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     // names that origin, be read by that caller only.
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCommandScheme);
 
-    connect_download_hooks(m_context.get());
+    connect_download_hooks(m_context.get(), {&m_bridge.app->download_activity(), &m_bridge.app->notifier(),
+                                             m_config.product_name, download_texts_for(locale_names())});
     enable_spell_checking(m_context.get());
 }
 
@@ -169,6 +171,11 @@ std::string WebShell::create_window(const WindowSpec& description) {
     GtkWidget* find_bar = FindBar::create(web_view, texts);
     gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    // Downloads show below the page, only while there is something to show.
+    gtk_box_pack_end(GTK_BOX(column),
+                     DownloadPanel::create(web_view, download_texts_for(locale_names()), m_bridge.app->opener(),
+                                           m_bridge.app->file_viewer()),
+                     FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
     remember_web_view(window, web_view);
     connect_window_actions(window, web_view, find_bar);
