@@ -15,7 +15,7 @@ import {
     accessible_text, accessible_tree, bus_events, bus_mark, ensure_app_page, find_accessible, press_accessible,
     service, sleep, start_app, wait_accessible, wait_app_page, wait_bus_event, wait_for,
 } from './harness/lib.mjs';
-import { blur_all } from './harness/desktop.mjs';
+import { blur_all, screenshot } from './harness/desktop.mjs';
 import {
     big_data_url_bytes, data_url_text, file_bytes, long_data_url_text, long_file_name,
 } from './fake-service/files.mjs';
@@ -153,6 +153,7 @@ test('a slow download: launcher progress between 0 and 1, its name in the window
     assert.ok(cancel, 'a Cancel button');
     assert.equal(cancel.description, 'slow.bin');
     assert.ok(find_accessible(tree, { role: 'push button', name: 'Close' }).length > 0, 'the panel can be closed');
+    await screenshot('download-running', app.window);
 
     await wait_bus_event({ kind: 'launcher', member: 'Update',
         properties: (p) => p['progress-visible'] === true && p.progress > 0 && p.progress < 1 }, { since });
@@ -181,14 +182,15 @@ test('cancelling a running download leaves nothing behind', async () => {
     await ensure_app_page();
     const before_entries = everything();
     const since = bus_mark();
-    await app.click('dl-slow');
-    const cancel = await wait_accessible(app.pid, { role: 'push button', name: 'Cancel', state: 'showing' });
+    await app.click('dl-crawl');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
+    const [cancel] = find_accessible(await accessible_tree(app.pid),
+        { role: 'push button', name: 'Cancel', state: 'showing' }).filter((b) => b.description === 'crawl.bin');
     await press_accessible(app.pid, cancel);
+    const alert = await failure_alert('crawl.bin');
+    assert.match(accessible_text(alert), /cancelled/);
     await wait_bus_event({ kind: 'launcher', member: 'Update', properties: (p) => p['progress-visible'] === false },
         { since });
-    const alert = await failure_alert('slow.bin');
-    assert.match(accessible_text(alert), /cancelled/);
-    await sleep(500);
     assert.deepEqual(everything(), before_entries);
 });
 
@@ -205,7 +207,6 @@ test('a download into a full folder says so, also as a notification when the win
     await ensure_app_page();
     // A 1 MiB file system in place of the Downloads folder, for the 2 MiB download.
     const dir = app.downloads_dir();
-    const saved = everything();
     await run('mount', ['-t', 'tmpfs', '-o', 'size=1m,mode=0755', 'tovaru-full', dir]);
     t.after(() => run('umount', [dir]));
     const since = bus_mark();
@@ -214,28 +215,28 @@ test('a download into a full folder says so, also as a notification when the win
     await blur_all();
     const alert = await failure_alert('slow.bin');
     assert.match(accessible_text(alert), /The disk is full/);
+    await screenshot('download-disk-full', app.window);
     const note = await wait_bus_event({ kind: 'notify' }, { since });
     assert.match(note.body, /slow\.bin.*The disk is full/);
     await sleep(500);
     assert.deepEqual(everything(), [], 'no staging file and no partial file');
-    assert.ok(saved.length > 0);
 });
 
 // Last: it ends the shared app.
 test('a run killed mid-download leaves no staging file after the next start', async () => {
     await ensure_app_page();
-    await app.click('dl-slow');
-    await wait_accessible(app.pid, { role: 'progress bar', name: 'slow.bin' });
+    await app.click('dl-crawl');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
     const staging = () => everything().filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part$/.test(name));
     assert.equal(staging().length, 1, 'written to a staging file while it runs');
     // Something of the user's that only looks like ours stays.
     fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-user.part'), 'mine');
     app.process.kill('SIGKILL');
     await app.exited;
-    const dirs = app.dirs;
-    app = await start_app({ dirs });
+    assert.equal(staging().length, 1, 'left behind by the killed run');
+    app = await start_app({ dirs: app.dirs });
     await wait_app_page();
     assert.deepEqual(staging(), []);
     assert.ok(fs.existsSync(path.join(app.downloads_dir(), '.tovaru-user.part')));
-    assert.ok(!everything().includes('slow.bin'), 'nothing half-written under the final name');
+    assert.ok(!everything().includes('crawl.bin'), 'nothing half-written under the final name');
 });

@@ -32,7 +32,12 @@ export const downloads = {
         type: 'application/octet-stream', disposition: 'attachment; filename="slow.bin"', size: 2 << 20,
         paced: { piece: 32 << 10, every_ms: 50 },
     },
-    // The same, but the connection is cut after the first half.
+    // Slower still (about thirteen seconds), to be cancelled or killed mid-way.
+    'crawl.bin': {
+        type: 'application/octet-stream', disposition: 'attachment; filename="crawl.bin"', size: 2 << 20,
+        paced: { piece: 16 << 10, every_ms: 100 },
+    },
+    // The same as slow.bin, but the connection is cut after the first half.
     'cut.bin': {
         type: 'application/octet-stream', disposition: 'attachment; filename="cut.bin"', size: 2 << 20,
         paced: { piece: 32 << 10, every_ms: 50, cut_after: 1 << 20 },
