@@ -222,6 +222,21 @@ test('a download into a full folder says so, also as a notification when the win
     assert.deepEqual(everything(), [], 'no staging file and no partial file');
 });
 
+test('a Downloads folder that is missing and cannot be made is reported, and nothing lands elsewhere', async (t) => {
+    await ensure_app_page();
+    const dir = app.downloads_dir();
+    const aside = `${dir}.aside`;
+    fs.renameSync(dir, aside);
+    // A file where the folder should be: the folder cannot be made.
+    fs.writeFileSync(dir, 'not a folder');
+    t.after(() => { fs.rmSync(dir); fs.renameSync(aside, dir); });
+    const home_before = fs.readdirSync(app.dirs.home).sort();
+    await app.click('dl-report');
+    const alert = await failure_alert('report.pdf');
+    assert.match(accessible_text(alert), /The Downloads folder does not exist and could not be created/);
+    assert.deepEqual(fs.readdirSync(app.dirs.home).sort(), home_before);
+});
+
 // Last: it ends the shared app.
 test('a run killed mid-download leaves no staging file after the next start', async () => {
     await ensure_app_page();
