@@ -215,6 +215,7 @@ test('a download into a full folder says so, also as a notification when the win
     await blur_all();
     const alert = await failure_alert('slow.bin');
     assert.match(accessible_text(alert), /The disk is full/);
+    await sleep(500);  // the panel's slide
     await screenshot('download-disk-full', app.window);
     const note = await wait_bus_event({ kind: 'notify' }, { since });
     assert.match(note.body, /slow\.bin.*The disk is full/);

@@ -65,17 +65,22 @@ GtkWidget* DownloadPanel::create(WebKitWebView* web_view, DownloadTexts texts, O
                                  FileViewer& viewer) {
     auto* self = new DownloadPanel(web_view, std::move(texts), opener, viewer);
     GtkWidget* widget = self->build();
+    // The window may destroy the view before the panel; the panel then
+    // finds it gone rather than touching freed memory.
+    g_object_add_weak_pointer(G_OBJECT(web_view), reinterpret_cast<gpointer*>(&self->m_web_view));
     g_object_set_data_full(G_OBJECT(widget), kPanelKey, self, [](gpointer data) {
         auto* panel = static_cast<DownloadPanel*>(data);
         if (panel->m_hide_timer) g_source_remove(panel->m_hide_timer);
+        if (panel->m_web_view)
+            g_object_remove_weak_pointer(G_OBJECT(panel->m_web_view), reinterpret_cast<gpointer*>(&panel->m_web_view));
         delete panel;
     });
     // The engine's download callbacks know only the web view.
     g_object_set_data(G_OBJECT(web_view), kPanelKey, widget);
-    g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, WebKitWebView* view) {
-                         g_object_set_data(G_OBJECT(view), kPanelKey, nullptr);
+    g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, DownloadPanel* self) {
+                         if (self->m_web_view) g_object_set_data(G_OBJECT(self->m_web_view), kPanelKey, nullptr);
                      }),
-                     web_view);
+                     self);
     return widget;
 }
 
@@ -111,7 +116,14 @@ GtkWidget* DownloadPanel::build() {
     gtk_box_pack_start(GTK_BOX(frame), header, FALSE, FALSE, 0);
 
     m_list = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_box_pack_start(GTK_BOX(frame), m_list, FALSE, FALSE, 0);
+    // As tall as its rows up to a limit, then scrolling: many downloads at
+    // once must not push the page out of the window.
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller), TRUE);
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scroller), kMaxListHeight);
+    gtk_container_add(GTK_CONTAINER(scroller), m_list);
+    gtk_box_pack_start(GTK_BOX(frame), scroller, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(m_revealer), frame);
     set_accessible(frame, m_texts.panel);
 
@@ -126,10 +138,14 @@ GtkWidget* DownloadPanel::build() {
 }
 
 DownloadPanel::Row& DownloadPanel::row_for(Id id) {
+    if (!m_rows.contains(id)) forget_oldest_ended_rows();
     Row& row = m_rows[id];
     if (!row.slot) {
         row.slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        row.order = ++m_rows_made;
+        // The newest first, where it is seen without scrolling.
         gtk_box_pack_start(GTK_BOX(m_list), row.slot, FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(m_list), row.slot, 0);
         gtk_widget_show(row.slot);
     }
     return row;
@@ -278,7 +294,7 @@ void DownloadPanel::hide_now() {
     const bool had_focus = focus_inside();
     gtk_revealer_set_reveal_child(GTK_REVEALER(m_revealer), FALSE);
     forget_ended_rows();
-    if (had_focus) gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+    if (had_focus && m_web_view) gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
 }
 
 void DownloadPanel::forget_ended_rows() {
@@ -289,6 +305,21 @@ void DownloadPanel::forget_ended_rows() {
         }
         gtk_widget_destroy(it->second.slot);
         it = m_rows.erase(it);
+    }
+}
+
+void DownloadPanel::forget_oldest_ended_rows() {
+    while (true) {
+        std::size_t ended = 0;
+        auto oldest = m_rows.end();
+        for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+            if (!it->second.ended) continue;
+            ++ended;
+            if (oldest == m_rows.end() || it->second.order < oldest->second.order) oldest = it;
+        }
+        if (ended < kMaxEndedRows) return;
+        gtk_widget_destroy(oldest->second.slot);
+        m_rows.erase(oldest);
     }
 }
 

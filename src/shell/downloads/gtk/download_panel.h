@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,11 +45,16 @@ public:
     static constexpr guint kHideAfterSeconds = 6;
     // Longer when one failed, so that the reason can be read.
     static constexpr guint kHideAfterFailureSeconds = 15;
+    // Ended downloads kept in view at most; older ones make room.
+    static constexpr std::size_t kMaxEndedRows = 5;
+    // The list scrolls past this height, so that the page stays in view.
+    static constexpr int kMaxListHeight = 180;
 
 private:
     struct Row {
         GtkWidget* slot = nullptr;  // the row's place in the list; its content changes
         GtkWidget* progress = nullptr;
+        std::uint64_t order = 0;  // when the row was made
         bool ended = false;
         bool failed = false;
     };
@@ -62,6 +68,7 @@ private:
     void hide_now();
     bool focus_inside() const;
     void forget_ended_rows();
+    void forget_oldest_ended_rows();
 
     WebKitWebView* m_web_view;
     DownloadTexts m_texts;
@@ -70,6 +77,7 @@ private:
     GtkWidget* m_revealer = nullptr;
     GtkWidget* m_list = nullptr;
     std::map<Id, Row> m_rows;
+    std::uint64_t m_rows_made = 0;
     guint m_hide_timer = 0;
 };
 
