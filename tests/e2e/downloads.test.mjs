@@ -155,14 +155,18 @@ test('a slow download: launcher progress between 0 and 1, its name in the window
     assert.ok(find_accessible(tree, { role: 'push button', name: 'Close' }).length > 0, 'the panel can be closed');
     await screenshot('download-running', app.window);
 
-    await wait_bus_event({ kind: 'launcher', member: 'Update',
+    const midway = await wait_bus_event({ kind: 'launcher', member: 'Update',
         properties: (p) => p['progress-visible'] === true && p.progress > 0 && p.progress < 1 }, { since });
-    await wait_bus_event({ kind: 'launcher', member: 'Update', properties: (p) => p['progress-visible'] === false },
-        { since, timeout: 20000 });
+    // After that one: the last update of an earlier burst may be recorded
+    // after the mark.
+    await wait_bus_event({ kind: 'launcher', member: 'Update', t: (t) => t > midway.t,
+        properties: (p) => p['progress-visible'] === false }, { since, timeout: 20000 });
     const seconds = (Date.now() - started) / 1000;
     assert.deepEqual(fs.readFileSync(path.join(app.downloads_dir(), 'slow.bin')), slow_bytes);
 
-    const updates = progress_updates(since);
+    // From the first update of this burst on.
+    const all = progress_updates(since);
+    const updates = all.slice(all.findIndex((p) => p['progress-visible']));
     const values = updates.map((p) => p.progress);
     assert.deepEqual(values, [...values].sort((a, b) => a - b), 'the bar only moves forward');
     assert.equal(updates.at(-1).progress, 1);
@@ -243,13 +247,14 @@ test('a run killed mid-download leaves no staging file after the next start', as
     await ensure_app_page();
     await app.click('dl-crawl');
     await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
-    const staging = () => everything().filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part$/.test(name));
-    assert.equal(staging().length, 1, 'written to a staging file while it runs');
+    // Ours, and the engine's part file beside it.
+    const staging = () => everything().filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part(\.wkdownload)?$/.test(name));
+    assert.ok(staging().length >= 1, 'written to a staging file while it runs');
     // Something of the user's that only looks like ours stays.
     fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-user.part'), 'mine');
     app.process.kill('SIGKILL');
     await app.exited;
-    assert.equal(staging().length, 1, 'left behind by the killed run');
+    assert.ok(staging().length >= 1, 'left behind by the killed run');
     app = await start_app({ dirs: app.dirs });
     await wait_app_page();
     assert.deepEqual(staging(), []);

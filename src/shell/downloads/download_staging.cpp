@@ -75,6 +75,9 @@ namespace {
 constexpr std::string_view kStagingPrefix = ".tovaru-";
 constexpr std::string_view kStagingSuffix = ".part";
 constexpr std::size_t kStagingUniquePart = 6;  // the XXXXXX that mkstemp fills
+// The engine writes a download to a file of this suffix beside the
+// destination it was given, and renames it onto the destination when done.
+constexpr std::string_view kEnginePartSuffix = ".wkdownload";
 
 }  // namespace
 
@@ -125,7 +128,9 @@ std::size_t remove_stale_staging_files(const std::string& folder) {
     }
     std::size_t removed = 0;
     while (dirent* entry = readdir(listing)) {
-        if (!is_staging_file_name(entry->d_name)) continue;
+        std::string_view name = entry->d_name;
+        if (name.ends_with(kEnginePartSuffix)) name.remove_suffix(kEnginePartSuffix.size());
+        if (!is_staging_file_name(name)) continue;
         struct stat info {};
         if (fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         const bool ours = S_ISREG(info.st_mode) && info.st_uid == geteuid();

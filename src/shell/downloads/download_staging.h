@@ -36,8 +36,9 @@ bool is_staging_file_name(std::string_view name);
 bool keep_staging_file(const std::string& staging);
 
 // Removes the staging files that a run which ended mid-download left in
-// `folder`: only regular files of ours, by name pattern and owner, and only
-// unfinished ones (still writable). Nothing else in the folder is touched,
+// `folder`, and the engine's own part files beside them (the staging name
+// and ".wkdownload"): only regular files of ours, by name pattern and owner,
+// and only unfinished ones (still writable). Nothing else in the folder is touched,
 // and nothing below it. Returns how many were removed. Must not run while
 // this process or another instance may be downloading into the folder.
 std::size_t remove_stale_staging_files(const std::string& folder);

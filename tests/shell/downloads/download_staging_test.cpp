@@ -118,6 +118,8 @@ TEST(DownloadStaging, OnlyOurOwnPatternIsAStagingName) {
 TEST(DownloadStaging, StaleStagingFilesAreRemovedAndNothingElse) {
     testing::TempFolder folder;
     auto stale = staged(folder, "half of it");
+    std::ofstream(stale + ".wkdownload") << "the engine's half";
+    std::ofstream(folder / ".tovaru-notour.txt.wkdownload") << "the user's";
     auto kept = staged(folder, "all of it");
     ASSERT_TRUE(keep_staging_file(kept));
     std::ofstream(folder / ".tovaru-notour.txt") << "the user's";
@@ -127,10 +129,11 @@ TEST(DownloadStaging, StaleStagingFilesAreRemovedAndNothingElse) {
     std::filesystem::create_directory(folder / ".tovaru-dir000.part");
     std::ofstream(folder / ".tovaru-dir000.part/.tovaru-inside.part") << "the user's";
 
-    EXPECT_EQ(remove_stale_staging_files(folder.path()), 1u);
+    EXPECT_EQ(remove_stale_staging_files(folder.path()), 2u);
     EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(stale + ".wkdownload"));
     EXPECT_EQ(read_file(kept), "all of it");
-    EXPECT_EQ(entries(folder.path()), 6u);
+    EXPECT_EQ(entries(folder.path()), 7u);
     EXPECT_EQ(read_file(folder / "elsewhere"), "the user's");
     EXPECT_TRUE(std::filesystem::exists(folder / ".tovaru-dir000.part/.tovaru-inside.part"));
     EXPECT_EQ(remove_stale_staging_files(folder / "no such folder"), 0u);
