@@ -1,8 +1,8 @@
 #include "shell/downloads/download_failure.h"
 
 #include <glib.h>
-#include <sys/statvfs.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>

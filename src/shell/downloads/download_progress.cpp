@@ -56,9 +56,9 @@ void DownloadBatch::end(Id id) {
 }
 
 std::size_t DownloadBatch::running() const {
-    return static_cast<std::size_t>(std::count_if(m_downloads.begin(), m_downloads.end(), [](const auto& entry) {
-        return entry.second.phase == DownloadPhase::running;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(m_downloads.begin(), m_downloads.end(),
+                      [](const auto& entry) { return entry.second.phase == DownloadPhase::running; }));
 }
 
 double DownloadBatch::progress() const {

@@ -93,7 +93,8 @@ StagingFile create_staging_file(const std::string& destination) {
     }
     // A short name of its own, so that a destination name at the file
     // system's length limit still leaves room for it.
-    GCharPtr pattern(g_strdup_printf("%s/%sXXXXXX%s", folder.get(), kStagingPrefix.data(), kStagingSuffix.data()));
+    GCharPtr pattern(
+        g_strdup_printf("%s/%sXXXXXX%s", folder.get(), kStagingPrefix.data(), kStagingSuffix.data()));
     // The mode leaves the user's umask in charge, as for any other new file.
     int fd = g_mkstemp_full(pattern.get(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return {std::nullopt, errno};

@@ -38,8 +38,11 @@ std::string DownloadTexts::failed(const std::string& name, DownloadFailure why) 
 
 std::string DownloadTexts::kept_at(const std::string& name, const std::string& path) const {
     if (language == DownloadTextLanguage::japanese)
-        return "「" + name + "」はダウンロードしましたが、その名前で保存できませんでした。ファイルはここにあります: " + path;
-    return "\u201C" + name + "\u201D was downloaded but could not be saved under its name. The file is at: " + path;
+        return "「" + name +
+               "」はダウンロードしましたが、その名前で保存できませんでした。ファイルはここにあります: " +
+               path;
+    return "\u201C" + name +
+           "\u201D was downloaded but could not be saved under its name. The file is at: " + path;
 }
 
 std::string DownloadTexts::running(std::size_t count) const {
@@ -49,7 +52,8 @@ std::string DownloadTexts::running(std::size_t count) const {
 
 DownloadTexts download_texts(DownloadTextLanguage language) {
     if (language == DownloadTextLanguage::japanese)
-        return {language, "ダウンロード", "閉じる", "キャンセル", "開く", "フォルダーに表示", "ダウンロード完了"};
+        return {language, "ダウンロード",     "閉じる",          "キャンセル",
+                "開く",   "フォルダーに表示", "ダウンロード完了"};
     return {language, "Downloads", "Close", "Cancel", "Open", "Show in Folder", "Downloaded"};
 }
 

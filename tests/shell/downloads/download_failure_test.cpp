@@ -18,11 +18,16 @@ TEST(DownloadFailure, SystemErrorsSayWhy) {
         DownloadFailure expected;
     };
     const Case cases[] = {
-        {ENOSPC, DownloadFailure::disk_full},      {EDQUOT, DownloadFailure::disk_full},
-        {EFBIG, DownloadFailure::too_large},       {EACCES, DownloadFailure::no_permission},
-        {EPERM, DownloadFailure::no_permission},   {EROFS, DownloadFailure::no_permission},
-        {ENOENT, DownloadFailure::folder_missing}, {ENOTDIR, DownloadFailure::folder_missing},
-        {EIO, DownloadFailure::other},             {0, DownloadFailure::other},
+        {ENOSPC, DownloadFailure::disk_full},
+        {EDQUOT, DownloadFailure::disk_full},
+        {EFBIG, DownloadFailure::too_large},
+        {EACCES, DownloadFailure::no_permission},
+        {EPERM, DownloadFailure::no_permission},
+        {EROFS, DownloadFailure::no_permission},
+        {ENOENT, DownloadFailure::folder_missing},
+        {ENOTDIR, DownloadFailure::folder_missing},
+        {EIO, DownloadFailure::other},
+        {0, DownloadFailure::other},
     };
     for (const auto& c : cases) EXPECT_EQ(failure_from_errno(c.error), c.expected) << g_strerror(c.error);
 }
@@ -40,11 +45,13 @@ TEST(DownloadFailure, EngineErrorsSayWhy) {
         DownloadFailure expected;
     };
     const Case cases[] = {
-        {"network", EngineFailure::network, "Connection terminated unexpectedly", 0, DownloadFailure::network},
+        {"network", EngineFailure::network, "Connection terminated unexpectedly", 0,
+         DownloadFailure::network},
         {"cancelled", EngineFailure::cancelled_by_user, "", 0, DownloadFailure::cancelled},
         {"disk_full_in_message", EngineFailure::destination, disk_full, 0, DownloadFailure::disk_full},
         {"message_before_folder", EngineFailure::destination, denied, ENOSPC, DownloadFailure::no_permission},
-        {"folder_when_message_silent", EngineFailure::destination, "It failed", ENOSPC, DownloadFailure::disk_full},
+        {"folder_when_message_silent", EngineFailure::destination, "It failed", ENOSPC,
+         DownloadFailure::disk_full},
         {"folder_gone", EngineFailure::destination, "", ENOENT, DownloadFailure::folder_missing},
         {"destination_unknown", EngineFailure::destination, "", 0, DownloadFailure::other},
         {"other", EngineFailure::other, disk_full, 0, DownloadFailure::other},
@@ -60,9 +67,9 @@ TEST(DownloadFailure, FolderConditionAfterAFailedWrite) {
 }
 
 TEST(DownloadTexts, EachFailureIsSaidInBothLanguagesWithTheFileName) {
-    const DownloadFailure all[] = {DownloadFailure::disk_full,      DownloadFailure::too_large,
-                                   DownloadFailure::no_permission,  DownloadFailure::folder_missing,
-                                   DownloadFailure::network,        DownloadFailure::cancelled,
+    const DownloadFailure all[] = {DownloadFailure::disk_full,     DownloadFailure::too_large,
+                                   DownloadFailure::no_permission, DownloadFailure::folder_missing,
+                                   DownloadFailure::network,       DownloadFailure::cancelled,
                                    DownloadFailure::other};
     for (auto language : {DownloadTextLanguage::japanese, DownloadTextLanguage::english}) {
         const DownloadTexts texts = download_texts(language);
@@ -78,8 +85,9 @@ TEST(DownloadTexts, EachFailureIsSaidInBothLanguagesWithTheFileName) {
               "Could not download \u201Ca.bin\u201D. The disk is full.");
     EXPECT_EQ(download_texts(DownloadTextLanguage::japanese).failed("a.bin", DownloadFailure::disk_full),
               "「a.bin」をダウンロードできませんでした。ディスクの空き容量が足りません。");
-    EXPECT_NE(download_texts(DownloadTextLanguage::english).kept_at("a.bin", "/d/.tovaru-x.part").find(
-                  "/d/.tovaru-x.part"),
+    EXPECT_NE(download_texts(DownloadTextLanguage::english)
+                  .kept_at("a.bin", "/d/.tovaru-x.part")
+                  .find("/d/.tovaru-x.part"),
               std::string::npos);
 }
 

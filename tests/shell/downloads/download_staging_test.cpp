@@ -105,9 +105,9 @@ TEST(DownloadStaging, AFolderThatCannotBeMadeHasNoStagingFileAndSaysItIsMissing)
 
 TEST(DownloadStaging, OnlyOurOwnPatternIsAStagingName) {
     EXPECT_TRUE(is_staging_file_name(".tovaru-a1B2c3.part"));
-    for (const char* other : {".tovaru-a1B2c.part", ".tovaru-a1B2c34.part", ".tovaru-a1B2c-.part",
-                              "tovaru-a1B2c3.part", ".tovaru-a1B2c3.part.txt", ".tovaru-a1B2c3.PART",
-                              "report.pdf.part", ".tovaru-a/B2c3.part"})
+    for (const char* other :
+         {".tovaru-a1B2c.part", ".tovaru-a1B2c34.part", ".tovaru-a1B2c-.part", "tovaru-a1B2c3.part",
+          ".tovaru-a1B2c3.part.txt", ".tovaru-a1B2c3.PART", "report.pdf.part", ".tovaru-a/B2c3.part"})
         EXPECT_FALSE(is_staging_file_name(other)) << other;
 }
 

@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -58,12 +59,15 @@ public:
             update();
             return;
         }
-        m_timer = g_timeout_add(static_cast<guint>(delay.count()), +[](gpointer data) -> gboolean {
-            auto* self = static_cast<DownloadMonitor*>(data);
-            self->m_timer = 0;
-            self->update();
-            return G_SOURCE_REMOVE;
-        }, this);
+        m_timer = g_timeout_add(
+            static_cast<guint>(delay.count()),
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<DownloadMonitor*>(data);
+                self->m_timer = 0;
+                self->update();
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 
 private:
@@ -77,8 +81,9 @@ private:
             const auto total = length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
             m_batch.update(id, received, total);
             if (auto* panel = DownloadPanel::of(webkit_download_get_web_view(download)))
-                panel->set_progress(id, total ? std::optional<double>(std::min(1.0, double(received) / double(*total)))
-                                              : std::nullopt);
+                panel->set_progress(
+                    id, total ? std::optional<double>(std::min(1.0, double(received) / double(*total)))
+                              : std::nullopt);
         }
         const DownloadsSummary summary{m_batch.running(), m_batch.progress()};
         if (summary == m_shown || !m_reporting.activity) return;
@@ -227,8 +232,8 @@ void report_failure(WebKitDownload* download, DownloadState& state, const std::s
     WebKitWebView* web_view = webkit_download_get_web_view(download);
     if (auto* panel = DownloadPanel::of(web_view)) {
         // A download refused before it was shown gets its row now.
-        panel->failed(state.id ? state.id : reinterpret_cast<std::uintptr_t>(download), display_name(download, state),
-                      message);
+        panel->failed(state.id ? state.id : reinterpret_cast<std::uintptr_t>(download),
+                      display_name(download, state), message);
     }
     const auto& reporting = state.monitor->reporting();
     GtkWidget* toplevel = web_view ? gtk_widget_get_toplevel(GTK_WIDGET(web_view)) : nullptr;

@@ -53,7 +53,8 @@ template <typename Fn>
 void on_clicked(GtkWidget* button, Fn fn) {
     g_signal_connect_data(
         button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) { (*static_cast<Fn*>(data))(); }),
-        new Fn(std::move(fn)), [](gpointer data, GClosure*) { delete static_cast<Fn*>(data); }, GConnectFlags(0));
+        new Fn(std::move(fn)), [](gpointer data, GClosure*) { delete static_cast<Fn*>(data); },
+        GConnectFlags(0));
 }
 
 }  // namespace
@@ -72,13 +73,15 @@ GtkWidget* DownloadPanel::create(WebKitWebView* web_view, DownloadTexts texts, O
         auto* panel = static_cast<DownloadPanel*>(data);
         if (panel->m_hide_timer) g_source_remove(panel->m_hide_timer);
         if (panel->m_web_view)
-            g_object_remove_weak_pointer(G_OBJECT(panel->m_web_view), reinterpret_cast<gpointer*>(&panel->m_web_view));
+            g_object_remove_weak_pointer(G_OBJECT(panel->m_web_view),
+                                         reinterpret_cast<gpointer*>(&panel->m_web_view));
         delete panel;
     });
     // The engine's download callbacks know only the web view.
     g_object_set_data(G_OBJECT(web_view), kPanelKey, widget);
     g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, DownloadPanel* self) {
-                         if (self->m_web_view) g_object_set_data(G_OBJECT(self->m_web_view), kPanelKey, nullptr);
+                         if (self->m_web_view)
+                             g_object_set_data(G_OBJECT(self->m_web_view), kPanelKey, nullptr);
                      }),
                      self);
     return widget;
@@ -128,7 +131,8 @@ GtkWidget* DownloadPanel::build() {
     set_accessible(frame, m_texts.panel);
 
     // Escape anywhere inside the panel dismisses it.
-    g_signal_connect(frame, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, DownloadPanel* self) -> gboolean {
+    g_signal_connect(frame, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, DownloadPanel* self) -> gboolean {
                          if (event->keyval != GDK_KEY_Escape) return FALSE;
                          self->dismiss();
                          return TRUE;
@@ -158,8 +162,8 @@ void DownloadPanel::fill(Row& row, GtkWidget* content) {
         GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(m_revealer)));
         return focus && gtk_widget_is_ancestor(focus, row.slot);
     }();
-    gtk_container_foreach(GTK_CONTAINER(row.slot), [](GtkWidget* child, gpointer) { gtk_widget_destroy(child); },
-                          nullptr);
+    gtk_container_foreach(
+        GTK_CONTAINER(row.slot), [](GtkWidget* child, gpointer) { gtk_widget_destroy(child); }, nullptr);
     row.progress = nullptr;
     gtk_box_pack_start(GTK_BOX(row.slot), content, FALSE, FALSE, 0);
     gtk_widget_show_all(content);

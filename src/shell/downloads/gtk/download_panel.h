@@ -27,7 +27,8 @@ public:
     using Id = std::uint64_t;
 
     // The services must outlive the widget (the application's own do).
-    static GtkWidget* create(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer);
+    static GtkWidget* create(WebKitWebView* web_view, DownloadTexts texts, Opener& opener,
+                             FileViewer& viewer);
     // The panel of a web view's window, or nullptr.
     static DownloadPanel* of(WebKitWebView* web_view);
     static DownloadPanel* of_widget(GtkWidget* widget);

@@ -25,11 +25,12 @@ struct RecordingViewer : FileViewer {
 void collect(GtkWidget* widget, std::vector<GtkWidget*>& found) {
     found.push_back(widget);
     if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget),
-                             [](GtkWidget* child, gpointer data) {
-                                 collect(child, *static_cast<std::vector<GtkWidget*>*>(data));
-                             },
-                             &found);
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) {
+                collect(child, *static_cast<std::vector<GtkWidget*>*>(data));
+            },
+            &found);
 }
 
 std::string accessible_name(GtkWidget* widget) {
