@@ -1,14 +1,21 @@
 // Downloads land in ~/Downloads under a cleaned, non-colliding name, with
 // the bytes the service sent, and the finished file is shown in the file
-// manager.
+// manager. While they run the launcher shows their progress and the window
+// names them; a failed one says which file and why, and leaves nothing.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { execFile } from 'node:child_process';
 import { after, before, test } from 'node:test';
+import { promisify } from 'node:util';
 
-import { bus_mark, ensure_app_page, service, start_app, wait_app_page, wait_bus_event, wait_for } from './harness/lib.mjs';
+import {
+    accessible_text, accessible_tree, bus_events, bus_mark, ensure_app_page, find_accessible, press_accessible,
+    service, sleep, start_app, wait_accessible, wait_app_page, wait_bus_event, wait_for,
+} from './harness/lib.mjs';
+import { blur_all, screenshot } from './harness/desktop.mjs';
 import {
     big_data_url_bytes, data_url_text, file_bytes, long_data_url_text, long_file_name,
 } from './fake-service/files.mjs';
@@ -17,7 +24,9 @@ let app;
 
 before(async () => {
     await service.reset();
-    app = await start_app({ name: 'downloads' });
+    // On the accessibility bus, so that the tests read the downloads panel
+    // as a screen reader does.
+    app = await start_app({ name: 'downloads', accessible: true });
     await wait_app_page();
 });
 
@@ -119,4 +128,136 @@ test('nothing is written outside ~/Downloads', async () => {
     const home_entries = fs.readdirSync(app.dirs.home).filter((n) => n !== 'Downloads' && !n.startsWith('.'));
     assert.deepEqual(home_entries, []);
     assert.ok(!fs.existsSync(path.join(app.dirs.root, 'tovaru-download')));
+});
+
+const run = promisify(execFile);
+const slow_bytes = file_bytes('slow.bin', 2 << 20);
+// Every entry of the folder, hidden ones (staging files) included.
+const everything = (dir = app.downloads_dir()) => fs.readdirSync(dir).sort();
+const progress_updates = (since) => bus_events({ kind: 'launcher', member: 'Update' }, since)
+    .map((event) => event.properties).filter((p) => 'progress' in p || 'progress-visible' in p);
+// The panel's alert for a failed download of `name`.
+const failure_alert = (name) => wait_accessible(app.pid, { role: 'alert', name: new RegExp(name.replace('.', '\\.')) });
+
+test('a slow download: launcher progress between 0 and 1, its name in the window, then all of it lands', async () => {
+    await ensure_app_page();
+    const since = bus_mark();
+    const started = Date.now();
+    await app.click('dl-slow');
+
+    // The window names the file while it runs, with a progress bar and a way to cancel it.
+    const bar = await wait_accessible(app.pid, { role: 'progress bar', name: 'slow.bin' });
+    assert.ok(bar);
+    const tree = await accessible_tree(app.pid);
+    const [cancel] = find_accessible(tree, { role: 'push button', name: 'Cancel' });
+    assert.ok(cancel, 'a Cancel button');
+    assert.equal(cancel.description, 'slow.bin');
+    assert.ok(find_accessible(tree, { role: 'push button', name: 'Close' }).length > 0, 'the panel can be closed');
+    await screenshot('download-running', app.window);
+
+    const midway = await wait_bus_event({ kind: 'launcher', member: 'Update',
+        properties: (p) => p['progress-visible'] === true && p.progress > 0 && p.progress < 1 }, { since });
+    // After that one: the last update of an earlier burst may be recorded
+    // after the mark.
+    await wait_bus_event({ kind: 'launcher', member: 'Update', t: (t) => t > midway.t,
+        properties: (p) => p['progress-visible'] === false }, { since, timeout: 20000 });
+    const seconds = (Date.now() - started) / 1000;
+    assert.deepEqual(fs.readFileSync(path.join(app.downloads_dir(), 'slow.bin')), slow_bytes);
+
+    // From the first update of this burst on.
+    const all = progress_updates(since);
+    const updates = all.slice(all.findIndex((p) => p['progress-visible']));
+    const values = updates.map((p) => p.progress);
+    assert.deepEqual(values, [...values].sort((a, b) => a - b), 'the bar only moves forward');
+    assert.equal(updates.at(-1).progress, 1);
+    // At most four a second, and one more at the start and the end.
+    assert.ok(updates.length <= Math.ceil(seconds * 4) + 2, `${updates.length} updates in ${seconds} s`);
+
+    // The finished row offers to open the file or show it in its folder, and
+    // the panel goes away on its own a few seconds later.
+    const done = await accessible_tree(app.pid);
+    assert.ok(find_accessible(done, { role: 'push button', name: 'Open', }).some((b) => b.description === 'slow.bin'));
+    assert.ok(find_accessible(done, { role: 'push button', name: 'Show in Folder' }).length > 0);
+    await wait_for(async () => find_accessible(await accessible_tree(app.pid), { role: 'push button', name: 'Open' })
+        .every((b) => !b.states.includes('showing')), { timeout: 15000, what: 'the panel to hide itself' });
+});
+
+test('cancelling a running download leaves nothing behind', async () => {
+    await ensure_app_page();
+    const before_entries = everything();
+    const since = bus_mark();
+    await app.click('dl-crawl');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
+    const [cancel] = find_accessible(await accessible_tree(app.pid),
+        { role: 'push button', name: 'Cancel', state: 'showing' }).filter((b) => b.description === 'crawl.bin');
+    await press_accessible(app.pid, cancel);
+    const alert = await failure_alert('crawl.bin');
+    assert.match(accessible_text(alert), /cancelled/);
+    await wait_bus_event({ kind: 'launcher', member: 'Update', properties: (p) => p['progress-visible'] === false },
+        { since });
+    assert.deepEqual(everything(), before_entries);
+});
+
+test('a connection cut mid-way is reported with the file name, and nothing is left', async () => {
+    await ensure_app_page();
+    const before_entries = everything();
+    await app.click('dl-cut');
+    const alert = await failure_alert('cut.bin');
+    assert.match(accessible_text(alert), /connection was lost/);
+    assert.deepEqual(everything(), before_entries);
+});
+
+test('a download into a full folder says so, also as a notification when the window is elsewhere, and leaves nothing', async (t) => {
+    await ensure_app_page();
+    // A 1 MiB file system in place of the Downloads folder, for the 2 MiB download.
+    const dir = app.downloads_dir();
+    await run('mount', ['-t', 'tmpfs', '-o', 'size=1m,mode=0755', 'tovaru-full', dir]);
+    t.after(() => run('umount', [dir]));
+    const since = bus_mark();
+    await app.click('dl-slow');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'slow.bin' });
+    await blur_all();
+    const alert = await failure_alert('slow.bin');
+    assert.match(accessible_text(alert), /The disk is full/);
+    await sleep(500);  // the panel's slide
+    await screenshot('download-disk-full', app.window);
+    const note = await wait_bus_event({ kind: 'notify' }, { since });
+    assert.match(note.body, /slow\.bin.*The disk is full/);
+    await sleep(500);
+    assert.deepEqual(everything(), [], 'no staging file and no partial file');
+});
+
+test('a Downloads folder that is missing and cannot be made is reported, and nothing lands elsewhere', async (t) => {
+    await ensure_app_page();
+    const dir = app.downloads_dir();
+    const aside = `${dir}.aside`;
+    fs.renameSync(dir, aside);
+    // A file where the folder should be: the folder cannot be made.
+    fs.writeFileSync(dir, 'not a folder');
+    t.after(() => { fs.rmSync(dir); fs.renameSync(aside, dir); });
+    const home_before = fs.readdirSync(app.dirs.home).sort();
+    await app.click('dl-report');
+    const alert = await failure_alert('report.pdf');
+    assert.match(accessible_text(alert), /The Downloads folder does not exist and could not be created/);
+    assert.deepEqual(fs.readdirSync(app.dirs.home).sort(), home_before);
+});
+
+// Last: it ends the shared app.
+test('a run killed mid-download leaves no staging file after the next start', async () => {
+    await ensure_app_page();
+    await app.click('dl-crawl');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
+    // Ours, and the engine's part file beside it.
+    const staging = () => everything().filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part(\.wkdownload)?$/.test(name));
+    assert.ok(staging().length >= 1, 'written to a staging file while it runs');
+    // Something of the user's that only looks like ours stays.
+    fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-user.part'), 'mine');
+    app.process.kill('SIGKILL');
+    await app.exited;
+    assert.ok(staging().length >= 1, 'left behind by the killed run');
+    app = await start_app({ dirs: app.dirs });
+    await wait_app_page();
+    assert.deepEqual(staging(), []);
+    assert.ok(fs.existsSync(path.join(app.downloads_dir(), '.tovaru-user.part')));
+    assert.ok(!everything().includes('crawl.bin'), 'nothing half-written under the final name');
 });

@@ -47,8 +47,7 @@ std::string choose_download_destination(std::string_view proposed_path, const Ur
 DownloadPlacement::DownloadPlacement(shell::AppHandlePtr app) : m_app(std::move(app)) {}
 
 std::string DownloadPlacement::on_requested(const shell::DownloadRequested& event) {
-    return choose_download_destination(event.proposed_path, event.url,
-                                       shell::find_download_folder().value_or(""));
+    return choose_download_destination(event.proposed_path, event.url, event.download_folder.value_or(""));
 }
 
 void DownloadPlacement::on_finished(const shell::DownloadFinished& event) {

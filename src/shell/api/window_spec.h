@@ -14,6 +14,10 @@ struct DownloadRequested {
     Url url;
     // The engine's proposal: its final component is the suggested name.
     std::string proposed_path;
+    // The user's download folder, looked up once for this download and
+    // shared by the proposal and the handler, so both look for free names
+    // in the same place. nullopt: there is no home folder.
+    std::optional<std::string> download_folder;
 };
 
 struct DownloadFinished {

@@ -1,5 +1,6 @@
 #include "shell/downloads/download_staging.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -60,24 +61,76 @@ std::optional<std::string> move_to_unique_name(const std::string& staging, const
 
 }  // namespace
 
-std::optional<std::string> create_staging_file(const std::string& destination) {
-    gchar* folder = g_path_get_dirname(destination.c_str());
+namespace {
+
+constexpr std::string_view kStagingPrefix = ".tovaru-";
+constexpr std::string_view kStagingSuffix = ".part";
+constexpr std::size_t kStagingUniquePart = 6;  // the XXXXXX that mkstemp fills
+// The engine writes a download to a file of this suffix beside the
+// destination it was given, and renames it onto the destination when done.
+constexpr std::string_view kEnginePartSuffix = ".wkdownload";
+
+}  // namespace
+
+StagingFile create_staging_file(const std::string& destination) {
+    GCharPtr folder(g_path_get_dirname(destination.c_str()));
     // A new account may have no Downloads folder yet; as in a browser, the
     // first download makes it rather than failing.
-    g_mkdir_with_parents(folder, 0755);
+    if (g_mkdir_with_parents(folder.get(), 0755) != 0) {
+        const int error = errno;
+        // Running out of room is said as such; anything else that stops
+        // the folder from being made leaves it missing.
+        return {std::nullopt, error == ENOSPC || error == EDQUOT ? error : ENOENT};
+    }
     // A short name of its own, so that a destination name at the file
     // system's length limit still leaves room for it.
-    gchar* pattern = g_strdup_printf("%s/.tovaru-XXXXXX.part", folder);
-    g_free(folder);
+    GCharPtr pattern(
+        g_strdup_printf("%s/%sXXXXXX%s", folder.get(), kStagingPrefix.data(), kStagingSuffix.data()));
     // The mode leaves the user's umask in charge, as for any other new file.
-    int fd = g_mkstemp_full(pattern, O_RDWR | O_CLOEXEC, 0666);
-    std::optional<std::string> staging;
-    if (fd >= 0) {
-        close(fd);
-        staging = pattern;
+    int fd = g_mkstemp_full(pattern.get(), O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return {std::nullopt, errno};
+    close(fd);
+    return {std::string(pattern.get()), 0};
+}
+
+bool is_staging_file_name(std::string_view name) {
+    if (name.size() != kStagingPrefix.size() + kStagingUniquePart + kStagingSuffix.size()) return false;
+    if (!name.starts_with(kStagingPrefix) || !name.ends_with(kStagingSuffix)) return false;
+    for (char c : name.substr(kStagingPrefix.size(), kStagingUniquePart))
+        if (!g_ascii_isalnum(c)) return false;
+    return true;
+}
+
+bool keep_staging_file(const std::string& staging) {
+    struct stat info {};
+    if (stat(staging.c_str(), &info) != 0) return false;
+    return chmod(staging.c_str(), info.st_mode & 07555) == 0;
+}
+
+std::size_t remove_stale_staging_files(const std::string& folder) {
+    // Everything is asked relative to the folder's own descriptor, and no
+    // link is followed: a name swapped for a link meanwhile cannot lead the
+    // removal anywhere else.
+    int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (folder_fd < 0) return 0;
+    DIR* listing = fdopendir(folder_fd);
+    if (!listing) {
+        close(folder_fd);
+        return 0;
     }
-    g_free(pattern);
-    return staging;
+    std::size_t removed = 0;
+    while (dirent* entry = readdir(listing)) {
+        std::string_view name = entry->d_name;
+        if (name.ends_with(kEnginePartSuffix)) name.remove_suffix(kEnginePartSuffix.size());
+        if (!is_staging_file_name(name)) continue;
+        struct stat info {};
+        if (fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool ours = S_ISREG(info.st_mode) && info.st_uid == geteuid();
+        const bool unfinished = (info.st_mode & S_IWUSR) != 0;
+        if (ours && unfinished && unlinkat(folder_fd, entry->d_name, 0) == 0) ++removed;
+    }
+    closedir(listing);
+    return removed;
 }
 
 std::optional<std::string> move_into_place(const std::string& staging, const std::string& destination) {

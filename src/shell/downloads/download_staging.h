@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovaru::shell {
 
@@ -11,10 +13,35 @@ namespace tovaru::shell {
 // path without overwriting, fails the download and deletes that path, the
 // user's own file included; it never sees the real destination this way.
 
+// The staging file made for a download, or why none could be made.
+struct StagingFile {
+    std::optional<std::string> path;
+    // The system error when there is no path: ENOENT when the folder is
+    // missing and could not be made, else that of the failed creation.
+    int error = 0;
+};
+
 // Creates an empty staging file in the destination's folder (hidden, with a
-// unique name), making the folder first when it is missing; nullopt when the
-// folder cannot take one.
-std::optional<std::string> create_staging_file(const std::string& destination);
+// unique name of our own pattern), making the folder first when it is
+// missing.
+StagingFile create_staging_file(const std::string& destination);
+
+// Whether a file name is one that create_staging_file makes.
+bool is_staging_file_name(std::string_view name);
+
+// A finished download that could not be moved into place stays where it is,
+// under its staging name, and is marked as kept (its write permission is
+// taken away) so that the clean-up below never takes it for an unfinished
+// one. Returns false when the mark could not be set.
+bool keep_staging_file(const std::string& staging);
+
+// Removes the staging files that a run which ended mid-download left in
+// `folder`, and the engine's own part files beside them (the staging name
+// and ".wkdownload"): only regular files of ours, by name pattern and owner,
+// and only unfinished ones (still writable). Nothing else in the folder is touched,
+// and nothing below it. Returns how many were removed. Must not run while
+// this process or another instance may be downloading into the folder.
+std::size_t remove_stale_staging_files(const std::string& folder);
 
 // Moves the finished staging file to the destination, or, when something is
 // there by now (another download of the same name that finished first, a

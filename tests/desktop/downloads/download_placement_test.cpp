@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "shell/downloads/download_folder.h"
 #include "support/download_test_support.h"
 #include "support/fake_shell.h"
 
@@ -23,7 +24,8 @@ Url url_of(const char* text) {
 
 std::string request(const std::string& proposed_path, const char* url = "https://tovaru.test/files/x") {
     DownloadPlacement placement(std::make_shared<FakeApp>());
-    return placement.on_requested(shell::DownloadRequested{url_of(url), proposed_path});
+    return placement.on_requested(
+        shell::DownloadRequested{url_of(url), proposed_path, shell::find_download_folder()});
 }
 
 // The engine proposes its own folder; only the final component counts.

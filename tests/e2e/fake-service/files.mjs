@@ -26,6 +26,22 @@ export const downloads = {
     'same.bin': {
         type: 'application/octet-stream', disposition: 'attachment; filename="same.bin"', hold_until_pair: true,
     },
+    // 2 MiB sent in 32 KiB pieces 50 ms apart: about three seconds, long
+    // enough to watch, cancel, or overflow a small folder.
+    'slow.bin': {
+        type: 'application/octet-stream', disposition: 'attachment; filename="slow.bin"', size: 2 << 20,
+        paced: { piece: 32 << 10, every_ms: 50 },
+    },
+    // Slower still (about thirteen seconds), to be cancelled or killed mid-way.
+    'crawl.bin': {
+        type: 'application/octet-stream', disposition: 'attachment; filename="crawl.bin"', size: 2 << 20,
+        paced: { piece: 16 << 10, every_ms: 100 },
+    },
+    // The same as slow.bin, but the connection is cut after the first half.
+    'cut.bin': {
+        type: 'application/octet-stream', disposition: 'attachment; filename="cut.bin"', size: 2 << 20,
+        paced: { piece: 32 << 10, every_ms: 50, cut_after: 1 << 20 },
+    },
     // 800 bytes of name: far over the 255 bytes that a file name may have.
     'long-name': {
         type: 'application/pdf',

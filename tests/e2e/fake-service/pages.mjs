@@ -51,6 +51,9 @@ export function app_page(config) {
         ['dl-unsafe', '/api/files/unsafe', 'Unsafe name'],
         ['dl-same', '/api/files/same.bin', 'Same name'],
         ['dl-long-name', '/api/files/long-name', 'Long name'],
+        ['dl-slow', '/api/files/slow.bin', 'Slow'],
+        ['dl-crawl', '/api/files/crawl.bin', 'Crawling'],
+        ['dl-cut', '/api/files/cut.bin', 'Cut off'],
         ['dl-data', 'data:application/octet-stream;base64,' +
             Buffer.from(data_url_text).toString('base64'), 'Data URL'],
         ['dl-data-big', 'data:application/octet-stream;base64,' + big_data_url_bytes.toString('base64'),

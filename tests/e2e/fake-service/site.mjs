@@ -54,6 +54,33 @@ function hold_until_pair(res, file, bytes, headers) {
     }
 }
 
+// Sends a download piece by piece, with its length announced; `cut_after`
+// bytes in, the connection is dropped instead of finishing.
+function send_paced(res, file, bytes, headers) {
+    const { piece, every_ms, cut_after } = file.paced;
+    res.writeHead(200, {
+        'Content-Type': file.type, 'Content-Length': bytes.length, 'Cache-Control': 'no-store', ...headers,
+    });
+    let sent = 0;
+    const timer = setInterval(() => {
+        if (res.destroyed) return clearInterval(timer);
+        if (cut_after !== undefined && sent >= cut_after) {
+            clearInterval(timer);
+            res.socket?.destroy();
+            return;
+        }
+        const next = bytes.subarray(sent, sent + piece);
+        sent += next.length;
+        if (sent >= bytes.length) {
+            clearInterval(timer);
+            res.end(next);
+        } else {
+            res.write(next);
+        }
+    }, every_ms);
+    res.on('close', () => clearInterval(timer));
+}
+
 function send_html(res, html) {
     send(res, 200, 'text/html; charset=utf-8', html);
 }
@@ -128,7 +155,11 @@ function route_tovaru(state, url, res) {
             hold_until_pair(res, file, file_bytes(name), headers);
             return;
         }
-        send(res, 200, file.type, file_bytes(name), headers);
+        if (file.paced) {
+            send_paced(res, file, file_bytes(name, file.size), headers);
+            return;
+        }
+        send(res, 200, file.type, file_bytes(name, file.size), headers);
     } else if (p === '/api/auth/quendo/start') {
         // The app must never load this page in its window; if it does, the
         // page report shows it.

@@ -18,32 +18,61 @@ std::string object_path_element(const std::string& text) {
     return element.empty() ? "_" : element;
 }
 
-}  // namespace
-
-struct LauncherBadge::State {
+// Where a LauncherEntry signal goes and which launcher it is for.
+struct LauncherEntry {
+    explicit LauncherEntry(const std::string& desktop_file_id)
+        : app_uri("application://" + desktop_file_id),
+          object_path("/com/canonical/unity/launcherentry/" + object_path_element(desktop_file_id)) {}
     std::string app_uri;
     std::string object_path;
 };
 
-LauncherBadge::LauncherBadge(std::string desktop_file_id) : m_state(std::make_shared<State>()) {
-    m_state->app_uri = "application://" + desktop_file_id;
-    m_state->object_path = "/com/canonical/unity/launcherentry/" + object_path_element(desktop_file_id);
+// Sends one Update with the properties that `fill` adds.
+void emit_launcher_update(std::shared_ptr<const LauncherEntry> entry,
+                          std::function<void(GVariantBuilder*)> fill) {
+    with_session_bus([entry = std::move(entry), fill = std::move(fill)](GDBusConnection* bus) {
+        if (!bus) return;
+        GVariantBuilder properties;
+        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+        fill(&properties);
+        // A broadcast signal: every dock that shows launchers listens for
+        // it, and none of them answers, so there is nothing to wait for.
+        g_dbus_connection_emit_signal(
+            bus, nullptr, entry->object_path.c_str(), "com.canonical.Unity.LauncherEntry", "Update",
+            g_variant_new("(sa{sv})", entry->app_uri.c_str(), &properties), nullptr);
+    });
 }
+
+}  // namespace
+
+struct LauncherBadge::State : LauncherEntry {
+    using LauncherEntry::LauncherEntry;
+};
+
+LauncherBadge::LauncherBadge(std::string desktop_file_id) : m_state(std::make_shared<State>(desktop_file_id)) {}
 
 LauncherBadge::~LauncherBadge() = default;
 
 void LauncherBadge::set_count(std::optional<std::int64_t> count) {
-    with_session_bus([state = m_state, count](GDBusConnection* bus) {
-        if (!bus) return;
-        GVariantBuilder properties;
-        g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(count.value_or(0)));
-        g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
-        // A broadcast signal: every dock that shows launchers listens for
-        // it, and none of them answers, so there is nothing to wait for.
-        g_dbus_connection_emit_signal(
-            bus, nullptr, state->object_path.c_str(), "com.canonical.Unity.LauncherEntry", "Update",
-            g_variant_new("(sa{sv})", state->app_uri.c_str(), &properties), nullptr);
+    emit_launcher_update(m_state, [count](GVariantBuilder* properties) {
+        g_variant_builder_add(properties, "{sv}", "count", g_variant_new_int64(count.value_or(0)));
+        g_variant_builder_add(properties, "{sv}", "count-visible", g_variant_new_boolean(count.has_value()));
+    });
+}
+
+struct LauncherProgress::State : LauncherEntry {
+    using LauncherEntry::LauncherEntry;
+};
+
+LauncherProgress::LauncherProgress(std::string desktop_file_id)
+    : m_state(std::make_shared<State>(desktop_file_id)) {}
+
+LauncherProgress::~LauncherProgress() = default;
+
+void LauncherProgress::show_downloads(const DownloadsSummary& summary) {
+    emit_launcher_update(m_state, [summary](GVariantBuilder* properties) {
+        g_variant_builder_add(properties, "{sv}", "progress", g_variant_new_double(summary.progress));
+        g_variant_builder_add(properties, "{sv}", "progress-visible", g_variant_new_boolean(summary.running > 0));
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "shell/api/activation_token.h"
 #include "shell/api/desktop_services.h"
+#include "shell/downloads/download_activity_view.h"
 
 namespace tovaru::shell::gtk {
 
@@ -22,6 +23,21 @@ public:
     explicit LauncherBadge(std::string desktop_file_id);
     ~LauncherBadge() override;
     void set_count(std::optional<std::int64_t> count) override;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// The launcher's progress bar for the downloads in flight, through the same
+// LauncherEntry signal as the badge. Each signal carries only its own
+// properties ("progress", "progress-visible"), which docks merge with the
+// badge's, so the two never undo each other.
+class LauncherProgress : public DownloadActivityView {
+public:
+    explicit LauncherProgress(std::string desktop_file_id);
+    ~LauncherProgress() override;
+    void show_downloads(const DownloadsSummary& summary) override;
 
 private:
     struct State;

@@ -5,7 +5,7 @@
 namespace tovaru::shell::gtk {
 
 // What the application gets for a service it did not register: nothing happens.
-struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
+struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge, DownloadActivityView {
     using Opener::open_url;
     // Nothing can be opened, and the caller is told so.
     void open_url(const std::string&, Done done) override {
@@ -14,6 +14,7 @@ struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
     void show_file(const std::string&) override {}
     void post(const std::string&, const std::string&) override {}
     void set_count(std::optional<std::int64_t>) override {}
+    void show_downloads(const DownloadsSummary&) override {}
 };
 
 ShellAppHandle::ShellAppHandle()
@@ -21,7 +22,8 @@ ShellAppHandle::ShellAppHandle()
       m_opener(m_silent.get()),
       m_file_viewer(m_silent.get()),
       m_notifier(m_silent.get()),
-      m_badge(m_silent.get()) {}
+      m_badge(m_silent.get()),
+      m_download_activity(m_silent.get()) {}
 
 ShellAppHandle::~ShellAppHandle() = default;
 
@@ -32,6 +34,7 @@ void ShellAppHandle::install(DesktopServices services) {
     if (m_services.file_viewer) m_file_viewer = m_services.file_viewer.get();
     if (m_services.notifier) m_notifier = m_services.notifier.get();
     if (m_services.badge) m_badge = m_services.badge.get();
+    if (m_services.download_activity) m_download_activity = m_services.download_activity.get();
 }
 
 Opener& ShellAppHandle::opener() {
@@ -47,6 +50,11 @@ Badge& ShellAppHandle::badge() {
 Notifier& ShellAppHandle::notifier() {
     std::lock_guard lock(m_mutex);
     return *m_notifier;
+}
+
+DownloadActivityView& ShellAppHandle::download_activity() {
+    std::lock_guard lock(m_mutex);
+    return *m_download_activity;
 }
 
 FileViewer& ShellAppHandle::file_viewer() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/api/app_handle.h"
+#include "shell/downloads/download_activity_view.h"
 #include "shell/window/gtk/web_view_window.h"
 
 namespace tovaru::shell::gtk {
@@ -17,6 +18,8 @@ struct DesktopServices {
     std::unique_ptr<FileViewer> file_viewer;
     std::unique_ptr<Notifier> notifier;
     std::unique_ptr<Badge> badge;
+    // Where the downloads in flight are shown outside the window.
+    std::unique_ptr<DownloadActivityView> download_activity;
 };
 
 // The application handle: windows by label and the desktop services. It
@@ -36,6 +39,8 @@ public:
     Badge& badge() override;
     Notifier& notifier() override;
     FileViewer& file_viewer() override;
+    // The shell's own, not the features': only its download hooks report.
+    DownloadActivityView& download_activity();
 
     // Main thread: the shell's own bookkeeping of its windows.
     bool add_window(std::shared_ptr<WebViewWindow> window);
@@ -52,6 +57,7 @@ private:
     FileViewer* m_file_viewer;
     Notifier* m_notifier;
     Badge* m_badge;
+    DownloadActivityView* m_download_activity;
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<WebViewWindow>, std::less<>> m_windows;
 };

@@ -57,10 +57,13 @@ std::string working_directory() {
 // docks that draw badges (KDE Plasma, Dash to Dock, Plank) show the first,
 // panels with a tray (KDE, Xfce, GNOME with the AppIndicator extension and
 // others) the second.
-std::unique_ptr<Badge> count_badges(const ShellConfig& config,
-                                    std::function<void(ActivationToken)> bring_forward) {
+// The downloads in flight are shown in the same two places: a progress bar
+// on the launcher and a line in the tray's tooltip.
+std::unique_ptr<Badge> count_badges(const ShellConfig& config, std::function<void(ActivationToken)> bring_forward,
+                                    DownloadActivityGroup& downloads) {
     auto badges = std::make_unique<BadgeGroup>();
     badges->add(std::make_unique<gtk::LauncherBadge>(config.identifier + ".desktop"));
+    downloads.add(std::make_unique<gtk::LauncherProgress>(config.identifier + ".desktop"));
     gtk::TrayOptions tray;
     tray.id = config.identifier;
     tray.title = config.product_name;
@@ -74,7 +77,9 @@ std::unique_ptr<Badge> count_badges(const ShellConfig& config,
     // Quitting from the tray ends the application as closing its window or
     // a session's SIGTERM does: the loop ends and the window state is saved.
     tray.on_quit = [] { gtk_main_quit(); };
-    badges->add(std::make_unique<gtk::StatusNotifierTray>(std::move(tray)));
+    auto tray_item = std::make_unique<gtk::StatusNotifierTray>(std::move(tray));
+    downloads.add(tray_item->download_view());
+    badges->add(std::move(tray_item));
     return badges;
 }
 
@@ -117,7 +122,9 @@ public:
                         auto app_handle = weak.lock();
                         if (app_handle && callback) callback(app_handle, std::move(token));
                     };
-                    services.badge = count_badges(config, on_click);
+                    auto downloads = std::make_unique<DownloadActivityGroup>();
+                    services.badge = count_badges(config, on_click, *downloads);
+                    services.download_activity = std::move(downloads);
                     services.notifier =
                         std::make_unique<gtk::DbusNotifier>(config.product_name, config.identifier, on_click);
                     break;

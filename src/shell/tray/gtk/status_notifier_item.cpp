@@ -7,6 +7,7 @@
 
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/runtime/gtk/main_thread.h"
+#include "shell/downloads/download_texts.h"
 #include "shell/runtime/gtk/session_bus.h"
 #include "shell/tray/gtk/dbus_menu.h"
 #include "shell/tray/gtk/tray_pixmaps.h"
@@ -72,6 +73,7 @@ std::string next_item_name() {
 struct StatusNotifierTray::State {
     TrayOptions options;
     std::optional<std::int64_t> count;
+    std::size_t running_downloads = 0;
     std::vector<ArgbPixmap> pixmaps;
     std::shared_ptr<DbusMenu> menu;
     std::string name;
@@ -109,8 +111,14 @@ GVariant* pixmaps_variant(const std::vector<ArgbPixmap>& pixmaps) {
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
+// The unread count and the downloads that run, a line each.
 GVariant* tooltip_variant(const StatusNotifierTray::State& state) {
-    const std::string text = state.count ? tray_unread_text(state.options.language, *state.count) : "";
+    std::string text = state.count ? tray_unread_text(state.options.language, *state.count) : "";
+    if (state.running_downloads > 0) {
+        // In the tray's own language, so that its lines never mix two.
+        const auto texts = download_texts(state.options.language);
+        text += (text.empty() ? "" : "\n") + texts.running(state.running_downloads);
+    }
     return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), state.options.title.c_str(), text.c_str());
 }
 
@@ -243,6 +251,31 @@ StatusNotifierTray::StatusNotifierTray(TrayOptions options) : m_state(std::make_
 
 StatusNotifierTray::~StatusNotifierTray() {
     run_on_main_thread([state = m_state] { state->withdraw(); });
+}
+
+namespace {
+
+// The tray's part in showing downloads: its tooltip counts those that run.
+class TrayDownloads : public DownloadActivityView {
+public:
+    explicit TrayDownloads(std::weak_ptr<StatusNotifierTray::State> state) : m_state(std::move(state)) {}
+    void show_downloads(const DownloadsSummary& summary) override {
+        run_on_main_thread([weak = m_state, running = summary.running] {
+            auto state = weak.lock();
+            if (!state || state->withdrawn || state->running_downloads == running) return;
+            state->running_downloads = running;
+            emit(state, "NewToolTip");
+        });
+    }
+
+private:
+    std::weak_ptr<StatusNotifierTray::State> m_state;
+};
+
+}  // namespace
+
+std::unique_ptr<DownloadActivityView> StatusNotifierTray::download_view() {
+    return std::make_unique<TrayDownloads>(m_state);
 }
 
 void StatusNotifierTray::set_count(std::optional<std::int64_t> count) {

@@ -6,6 +6,7 @@
 
 #include "shell/api/desktop_services.h"
 #include "shell/api/shell_config.h"
+#include "shell/downloads/download_activity_view.h"
 #include "shell/tray/tray_texts.h"
 
 namespace tovaru::shell::gtk {
@@ -35,6 +36,8 @@ public:
     // A count is drawn on the icon and written in the tooltip; nullopt shows
     // the plain mark.
     void set_count(std::optional<std::int64_t> count) override;
+    // Shows in the tooltip how many downloads run; it may outlive the tray.
+    std::unique_ptr<DownloadActivityView> download_view();
 
     struct State;
 

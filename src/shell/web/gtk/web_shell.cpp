@@ -8,6 +8,7 @@
 #include "shell/web/gtk/asset_scheme.h"
 #include "shell/web/gtk/bridge_scripts.h"
 #include "shell/web/gtk/developer_tools.h"
+#include "shell/downloads/gtk/download_panel.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
 #include "shell/web/gtk/web_process_sandbox.h"
@@ -132,10 +133,10 @@ void connect_web_view(WebKitWebView* web_view, const WindowSpec& description, co
     recover_when_web_process_ends(web_view, pages.first, pages.stopped, texts);
 }
 
-// The top-level window around the view, with the find bar above the page and
-// the window's shortcuts.
+// The top-level window around the view, with the find bar above the page, the
+// downloads panel below it and the window's shortcuts.
 GtkWindow* make_window(const WindowSpec& description, const WindowIcon& icon, WebKitWebView* web_view,
-                       const UiTexts& texts) {
+                       const UiTexts& texts, GtkWidget* downloads_panel) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, description.title.c_str());
     if (description.width > 0 && description.height > 0)
@@ -150,6 +151,8 @@ GtkWindow* make_window(const WindowSpec& description, const WindowIcon& icon, We
     GtkWidget* find_bar = FindBar::create(web_view, texts);
     gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    // Downloads show below the page, only while there is something to show.
+    gtk_box_pack_end(GTK_BOX(column), downloads_panel, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
     remember_web_view(window, web_view);
     connect_window_actions(window, web_view, find_bar);
@@ -190,7 +193,8 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     // names that origin, be read by that caller only.
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCommandScheme);
 
-    connect_download_hooks(m_context.get());
+    connect_download_hooks(m_context.get(), {&m_bridge.app->download_activity(), &m_bridge.app->notifier(),
+                                             m_config.product_name, download_texts(native_language_from_environment())});
     enable_spell_checking(m_context.get());
 }
 
@@ -201,10 +205,13 @@ std::string WebShell::create_window(const WindowSpec& description) {
     const auto pages = resolve_pages(description);
     if (!pages) return "the first page " + description.first_page + " is not a valid address";
 
-    const UiTexts texts = ui_texts_for(native_language_from_environment());
+    const Language language = native_language_from_environment();
+    const UiTexts texts = ui_texts_for(language);
     WebKitWebView* web_view = make_web_view(m_context.get(), description);
     connect_web_view(web_view, description, *pages, texts, m_bridge.app->opener());
-    GtkWindow* window = make_window(description, m_config.icon, web_view, texts);
+    GtkWidget* downloads_panel =
+        DownloadPanel::create(web_view, download_texts(language), m_bridge.app->opener(), m_bridge.app->file_viewer());
+    GtkWindow* window = make_window(description, m_config.icon, web_view, texts, downloads_panel);
 
     auto shell_window = std::make_shared<WebViewWindow>(description.label, window, web_view);
     m_bridge.app->add_window(shell_window);

@@ -230,6 +230,20 @@ TEST_F(DbusServicesTest, BadgeSignalCarriesTheCountOrHidesIt) {
     EXPECT_EQ(m_desktop->update_paths[0], "/com/canonical/unity/launcherentry/io_quendo_tovaru_desktop");
 }
 
+// The same signal and object as the badge, with only the progress in it, so
+// that a dock keeps the badge's count as it is.
+TEST_F(DbusServicesTest, ProgressSignalCarriesOnlyTheProgress) {
+    LauncherProgress progress("io.quendo.tovaru.desktop");
+    progress.show_downloads({1, 0.25});
+    progress.show_downloads({0, 1.0});
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->updates.size() == 2; }));
+    EXPECT_EQ(m_desktop->updates[0],
+              "('application://io.quendo.tovaru.desktop', {'progress': <0.25>, 'progress-visible': <true>})");
+    EXPECT_EQ(m_desktop->updates[1],
+              "('application://io.quendo.tovaru.desktop', {'progress': <1.0>, 'progress-visible': <false>})");
+    EXPECT_EQ(m_desktop->update_paths[1], "/com/canonical/unity/launcherentry/io_quendo_tovaru_desktop");
+}
+
 TEST_F(DbusServicesTest, ShowItemsSelectsTheFile) {
     RecordingOpener fallback;
     DbusFileViewer viewer(fallback);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "shell/downloads/download_folder.h"
 #include "support/gtk/live_shell.h"
 
 namespace tovaru::testing {
@@ -75,6 +76,8 @@ TEST_F(DownloadHooksTest, TheHandlerPicksTheDestinationAndHearsTheFinalPath) {
     ASSERT_EQ(downloads->requested.size(), 1u);
     EXPECT_EQ(downloads->requested[0].url.str(), LiveShell::get().loopback_origin() + "/download");
     EXPECT_EQ(std::filesystem::path(downloads->requested[0].proposed_path).filename(), "report.pdf");
+    // The folder the proposal was made in goes to the handler with it.
+    EXPECT_EQ(downloads->requested[0].download_folder, shell::find_download_folder());
     ASSERT_EQ(downloads->finished.size(), 1u);
     EXPECT_TRUE(downloads->finished[0].success);
     EXPECT_EQ(downloads->finished[0].final_path, destination);

@@ -231,6 +231,27 @@ TEST_F(StatusNotifierTrayTest, TheCountIsDrawnOnTheIconAndWrittenInTheTooltip) {
     EXPECT_EQ(m_watcher->property("ToolTip"), "('', @a(iiay) [], 'Tovaru', '')");
 }
 
+TEST_F(StatusNotifierTrayTest, TheTooltipCountsTheDownloadsThatRun) {
+    auto tray = registered_tray();
+    auto downloads = tray->download_view();
+    downloads->show_downloads({2, 0.5});
+    ASSERT_TRUE(testing::spin_until([&] { return m_watcher->signals.size() == 1; }));
+    EXPECT_EQ(m_watcher->signals, (std::vector<std::string>{"NewToolTip"}));
+    EXPECT_EQ(m_watcher->property("ToolTip"), "('', @a(iiay) [], 'Tovaru', '2 downloads running')");
+    tray->set_count(3);
+    ASSERT_TRUE(testing::spin_until([&] { return m_watcher->signals.size() == 3; }));
+    EXPECT_EQ(m_watcher->property("ToolTip"), "('', @a(iiay) [], 'Tovaru', '3 unread\\n2 downloads running')");
+    // Progress alone changes nothing in the tooltip; none running takes the line away.
+    downloads->show_downloads({2, 0.75});
+    downloads->show_downloads({0, 1.0});
+    ASSERT_TRUE(testing::spin_until([&] { return m_watcher->signals.size() == 4; }));
+    EXPECT_EQ(m_watcher->property("ToolTip"), "('', @a(iiay) [], 'Tovaru', '3 unread')");
+    // The view may outlive the tray; it then shows nothing.
+    tray.reset();
+    downloads->show_downloads({1, 0.0});
+    testing::spin_until([] { return false; }, 100);
+}
+
 TEST_F(StatusNotifierTrayTest, AClickActivatesAndOtherGesturesDoNothing) {
     auto tray = registered_tray();
     EXPECT_TRUE(m_watcher->call_ok("/StatusNotifierItem", "org.kde.StatusNotifierItem", "SecondaryActivate",

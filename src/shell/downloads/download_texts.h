@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include "base/native_language.h"
+#include "shell/downloads/download_failure.h"
+
+namespace tovaru::shell {
+
+// What the shell says about downloads: the window's downloads panel, the
+// tray's tooltip and the notification of a failure. One table per language.
+struct DownloadTexts {
+    Language language = Language::japanese;
+    std::string panel;           // the panel's own name, for assistive technology
+    std::string close;           // hides the panel
+    std::string cancel;          // stops a running download
+    std::string open;            // opens a finished file
+    std::string show_in_folder;  // shows a finished file in the file manager
+    std::string downloaded;      // a finished download's status line
+
+    // "Could not download “report.pdf”." and why, in one sentence pair.
+    std::string failed(const std::string& name, DownloadFailure why) const;
+    // A download that is complete but could not be given its name: where it is.
+    std::string kept_at(const std::string& name, const std::string& path) const;
+    // The tray's line while downloads run ("2 downloads running").
+    std::string running(std::size_t count) const;
+};
+
+DownloadTexts download_texts(Language language);
+
+}  // namespace tovaru::shell

@@ -1,0 +1,330 @@
+#include "shell/downloads/gtk/download_panel.h"
+
+#include <memory>
+
+#include "shell/runtime/gtk/gobject_ptr.h"
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+constexpr const char* kPanelKey = "tovaru-download-panel";
+
+void set_accessible(GtkWidget* widget, const std::string& name, const std::string& description = {}) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    if (!accessible) return;
+    atk_object_set_name(accessible, name.c_str());
+    if (!description.empty()) atk_object_set_description(accessible, description.c_str());
+}
+
+GtkWidget* name_label(const std::string& name) {
+    GtkWidget* label = gtk_label_new(name.c_str());
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    // The full name when the label is too narrow for it.
+    gtk_widget_set_tooltip_text(label, name.c_str());
+    return label;
+}
+
+// A text button; its accessible name is its label, and the file it acts on
+// is its description, so that a screen reader moving between buttons can say
+// which download they belong to.
+GtkWidget* text_button(const std::string& text, const std::string& file_name) {
+    GtkWidget* button = gtk_button_new_with_label(text.c_str());
+    gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
+    set_accessible(button, text, file_name);
+    return button;
+}
+
+GtkWidget* row_box() {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    g_object_set(box, "margin-start", 12, "margin-end", 12, "margin-top", 6, "margin-bottom", 6, nullptr);
+    return box;
+}
+
+std::optional<std::string> file_uri(const std::string& path) {
+    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (!uri) return std::nullopt;
+    return std::string(uri.get());
+}
+
+// Runs a std::function kept by the widget it is connected to.
+template <typename Fn>
+void on_clicked(GtkWidget* button, Fn fn) {
+    g_signal_connect_data(
+        button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) { (*static_cast<Fn*>(data))(); }),
+        new Fn(std::move(fn)), [](gpointer data, GClosure*) { delete static_cast<Fn*>(data); },
+        GConnectFlags(0));
+}
+
+}  // namespace
+
+DownloadPanel::DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer)
+    : m_web_view(web_view), m_texts(std::move(texts)), m_opener(opener), m_viewer(viewer) {}
+
+GtkWidget* DownloadPanel::create(WebKitWebView* web_view, DownloadTexts texts, Opener& opener,
+                                 FileViewer& viewer) {
+    auto* self = new DownloadPanel(web_view, std::move(texts), opener, viewer);
+    GtkWidget* widget = self->build();
+    // The window may destroy the view before the panel; the panel then
+    // finds it gone rather than touching freed memory.
+    g_object_add_weak_pointer(G_OBJECT(web_view), reinterpret_cast<gpointer*>(&self->m_web_view));
+    g_object_set_data_full(G_OBJECT(widget), kPanelKey, self, [](gpointer data) {
+        auto* panel = static_cast<DownloadPanel*>(data);
+        if (panel->m_hide_timer) g_source_remove(panel->m_hide_timer);
+        if (panel->m_web_view)
+            g_object_remove_weak_pointer(G_OBJECT(panel->m_web_view),
+                                         reinterpret_cast<gpointer*>(&panel->m_web_view));
+        delete panel;
+    });
+    // The engine's download callbacks know only the web view.
+    g_object_set_data(G_OBJECT(web_view), kPanelKey, widget);
+    g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, DownloadPanel* self) {
+                         if (self->m_web_view)
+                             g_object_set_data(G_OBJECT(self->m_web_view), kPanelKey, nullptr);
+                     }),
+                     self);
+    return widget;
+}
+
+DownloadPanel* DownloadPanel::of(WebKitWebView* web_view) {
+    if (!web_view) return nullptr;
+    return of_widget(static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(web_view), kPanelKey)));
+}
+
+DownloadPanel* DownloadPanel::of_widget(GtkWidget* widget) {
+    return widget ? static_cast<DownloadPanel*>(g_object_get_data(G_OBJECT(widget), kPanelKey)) : nullptr;
+}
+
+GtkWidget* DownloadPanel::build() {
+    m_revealer = gtk_revealer_new();
+    gtk_revealer_set_transition_type(GTK_REVEALER(m_revealer), GTK_REVEALER_TRANSITION_TYPE_SLIDE_UP);
+    gtk_widget_set_name(m_revealer, "downloads");
+
+    GtkWidget* frame = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(frame), "background");
+    gtk_box_pack_start(GTK_BOX(frame), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE, FALSE, 0);
+    GtkWidget* header = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    g_object_set(header, "margin-start", 12, "margin-end", 6, "margin-top", 4, nullptr);
+    GtkWidget* title = gtk_label_new(m_texts.panel.c_str());
+    gtk_label_set_xalign(GTK_LABEL(title), 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(title), "dim-label");
+    GtkWidget* close = gtk_button_new_from_icon_name("window-close-symbolic", GTK_ICON_SIZE_BUTTON);
+    gtk_button_set_relief(GTK_BUTTON(close), GTK_RELIEF_NONE);
+    gtk_widget_set_tooltip_text(close, m_texts.close.c_str());
+    set_accessible(close, m_texts.close);
+    on_clicked(close, [this] { dismiss(); });
+    gtk_box_pack_start(GTK_BOX(header), title, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(header), close, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(frame), header, FALSE, FALSE, 0);
+
+    m_list = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    // As tall as its rows up to a limit, then scrolling: many downloads at
+    // once must not push the page out of the window.
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller), TRUE);
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scroller), kMaxListHeight);
+    gtk_container_add(GTK_CONTAINER(scroller), m_list);
+    gtk_box_pack_start(GTK_BOX(frame), scroller, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(m_revealer), frame);
+    set_accessible(frame, m_texts.panel);
+
+    // Escape anywhere inside the panel dismisses it.
+    g_signal_connect(frame, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, DownloadPanel* self) -> gboolean {
+                         if (event->keyval != GDK_KEY_Escape) return FALSE;
+                         self->dismiss();
+                         return TRUE;
+                     }),
+                     this);
+    return m_revealer;
+}
+
+DownloadPanel::Row& DownloadPanel::row_for(Id id) {
+    if (!m_rows.contains(id)) forget_oldest_ended_rows();
+    Row& row = m_rows[id];
+    if (!row.slot) {
+        row.slot = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        row.order = ++m_rows_made;
+        // The newest first, where it is seen without scrolling.
+        gtk_box_pack_start(GTK_BOX(m_list), row.slot, FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(m_list), row.slot, 0);
+        gtk_widget_show(row.slot);
+    }
+    return row;
+}
+
+void DownloadPanel::fill(Row& row, GtkWidget* content) {
+    // A button that had the focus goes with the old content; the focus
+    // stays in the row instead of falling back to the window.
+    const bool had_focus = focus_inside() && [&] {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(m_revealer)));
+        return focus && gtk_widget_is_ancestor(focus, row.slot);
+    }();
+    gtk_container_foreach(
+        GTK_CONTAINER(row.slot), [](GtkWidget* child, gpointer) { gtk_widget_destroy(child); }, nullptr);
+    row.progress = nullptr;
+    gtk_box_pack_start(GTK_BOX(row.slot), content, FALSE, FALSE, 0);
+    gtk_widget_show_all(content);
+    if (had_focus) gtk_widget_child_focus(row.slot, GTK_DIR_TAB_FORWARD);
+}
+
+void DownloadPanel::add(Id id, const std::string& name, std::function<void()> cancel) {
+    Row& row = row_for(id);
+    GtkWidget* box = row_box();
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    GtkWidget* progress = gtk_progress_bar_new();
+    set_accessible(progress, name);
+    gtk_box_pack_start(GTK_BOX(column), name_label(name), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), progress, FALSE, FALSE, 0);
+    gtk_widget_set_valign(column, GTK_ALIGN_CENTER);
+    GtkWidget* cancel_button = text_button(m_texts.cancel, name);
+    on_clicked(cancel_button, std::move(cancel));
+    gtk_box_pack_start(GTK_BOX(box), column, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(box), cancel_button, FALSE, FALSE, 0);
+    fill(row, box);
+    row.progress = progress;
+    row.ended = false;
+    show();
+}
+
+void DownloadPanel::set_progress(Id id, std::optional<double> fraction) {
+    auto found = m_rows.find(id);
+    if (found == m_rows.end() || !found->second.progress) return;
+    if (fraction)
+        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(found->second.progress), *fraction);
+    else
+        gtk_progress_bar_pulse(GTK_PROGRESS_BAR(found->second.progress));
+}
+
+void DownloadPanel::finished(Id id, const std::string& path) {
+    Row& row = row_for(id);
+    GCharPtr base(g_path_get_basename(path.c_str()));
+    const std::string name = base.get();
+    GtkWidget* box = row_box();
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    GtkWidget* status = gtk_label_new(m_texts.downloaded.c_str());
+    gtk_label_set_xalign(GTK_LABEL(status), 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(status), "dim-label");
+    gtk_box_pack_start(GTK_BOX(column), name_label(name), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), status, FALSE, FALSE, 0);
+    gtk_widget_set_valign(column, GTK_ALIGN_CENTER);
+    GtkWidget* open = text_button(m_texts.open, name);
+    GtkWidget* show_in_folder = text_button(m_texts.show_in_folder, name);
+    on_clicked(open, [this, path] {
+        // The desktop's default application for the file's type, as a file
+        // manager would open it; nothing is run directly.
+        if (auto uri = file_uri(path)) m_opener.open_url(*uri);
+    });
+    on_clicked(show_in_folder, [this, path] { m_viewer.show_file(path); });
+    gtk_box_pack_start(GTK_BOX(box), column, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(box), show_in_folder, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(box), open, FALSE, FALSE, 0);
+    fill(row, box);
+    row.ended = true;
+    maybe_hide_later();
+}
+
+void DownloadPanel::failed(Id id, const std::string& name, const std::string& message) {
+    Row& row = row_for(id);
+    // An error info bar, with the alert role set outright: a screen reader
+    // announces an alert as it appears, whatever it is doing.
+    GtkWidget* bar = gtk_info_bar_new();
+    gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_ERROR);
+    GtkWidget* text = gtk_label_new(message.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(text), 0);
+    // Selectable, so that a path in it can be copied.
+    gtk_label_set_selectable(GTK_LABEL(text), TRUE);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), text);
+    AtkObject* accessible = gtk_widget_get_accessible(bar);
+    atk_object_set_role(accessible, ATK_ROLE_ALERT);
+    atk_object_set_name(accessible, message.c_str());
+    atk_object_set_description(accessible, name.c_str());
+    fill(row, bar);
+    row.ended = true;
+    row.failed = true;
+    show();
+    maybe_hide_later();
+}
+
+bool DownloadPanel::shown() const { return gtk_revealer_get_reveal_child(GTK_REVEALER(m_revealer)); }
+
+void DownloadPanel::dismiss() { hide_now(); }
+
+void DownloadPanel::show() {
+    if (m_hide_timer) {
+        g_source_remove(m_hide_timer);
+        m_hide_timer = 0;
+    }
+    gtk_widget_show(m_revealer);
+    gtk_revealer_set_reveal_child(GTK_REVEALER(m_revealer), TRUE);
+}
+
+void DownloadPanel::maybe_hide_later() {
+    bool any_failed = false;
+    for (const auto& [id, row] : m_rows) {
+        if (!row.ended) return;
+        any_failed = any_failed || row.failed;
+    }
+    if (m_hide_timer) g_source_remove(m_hide_timer);
+    m_hide_timer = g_timeout_add_seconds(
+        any_failed ? kHideAfterFailureSeconds : kHideAfterSeconds,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<DownloadPanel*>(data);
+            // Not from under a keyboard user who is in it: it goes one
+            // period after the focus has left.
+            if (self->focus_inside()) return G_SOURCE_CONTINUE;
+            self->m_hide_timer = 0;
+            self->hide_now();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+bool DownloadPanel::focus_inside() const {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(m_revealer);
+    if (!GTK_IS_WINDOW(toplevel)) return false;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel));
+    return focus && gtk_widget_is_ancestor(focus, m_revealer);
+}
+
+void DownloadPanel::hide_now() {
+    if (m_hide_timer) {
+        g_source_remove(m_hide_timer);
+        m_hide_timer = 0;
+    }
+    const bool had_focus = focus_inside();
+    gtk_revealer_set_reveal_child(GTK_REVEALER(m_revealer), FALSE);
+    forget_ended_rows();
+    if (had_focus && m_web_view) gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+}
+
+void DownloadPanel::forget_ended_rows() {
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (!it->second.ended) {
+            ++it;
+            continue;
+        }
+        gtk_widget_destroy(it->second.slot);
+        it = m_rows.erase(it);
+    }
+}
+
+void DownloadPanel::forget_oldest_ended_rows() {
+    while (true) {
+        std::size_t ended = 0;
+        auto oldest = m_rows.end();
+        for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+            if (!it->second.ended) continue;
+            ++ended;
+            if (oldest == m_rows.end() || it->second.order < oldest->second.order) oldest = it;
+        }
+        if (ended < kMaxEndedRows) return;
+        gtk_widget_destroy(oldest->second.slot);
+        m_rows.erase(oldest);
+    }
+}
+
+}  // namespace tovaru::shell::gtk

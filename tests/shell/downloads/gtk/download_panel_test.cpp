@@ -1,0 +1,158 @@
+#include "shell/downloads/gtk/download_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/gtk/spin_main_loop.h"
+
+namespace tovaru::shell::gtk {
+namespace {
+
+struct RecordingOpener : Opener {
+    using Opener::open_url;
+    void open_url(const std::string& url, Done) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+struct RecordingViewer : FileViewer {
+    void show_file(const std::string& path) override { shown.push_back(path); }
+    std::vector<std::string> shown;
+};
+
+// Every descendant of a widget, depth first.
+void collect(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+    found.push_back(widget);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer data) {
+                collect(child, *static_cast<std::vector<GtkWidget*>*>(data));
+            },
+            &found);
+}
+
+std::string accessible_name(GtkWidget* widget) {
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));
+    return name ? name : "";
+}
+
+class DownloadPanelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_have_display = gtk_init_check(nullptr, nullptr); }
+
+    void SetUp() override {
+        if (!s_have_display) GTEST_SKIP() << "needs a display";
+        m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        m_web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+        m_widget = DownloadPanel::create(m_web_view, download_texts(Language::english), m_opener,
+                                         m_viewer);
+        gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(m_web_view), TRUE, TRUE, 0);
+        gtk_box_pack_end(GTK_BOX(column), m_widget, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(m_window), column);
+        gtk_widget_show_all(m_window);
+        m_panel = DownloadPanel::of(m_web_view);
+    }
+    void TearDown() override {
+        if (m_window) gtk_widget_destroy(m_window);
+    }
+
+    static inline bool s_have_display = false;
+
+    std::vector<GtkWidget*> buttons_named(const std::string& name) {
+        std::vector<GtkWidget*> all, found;
+        collect(m_widget, all);
+        for (GtkWidget* widget : all)
+            if (GTK_IS_BUTTON(widget) && accessible_name(widget) == name) found.push_back(widget);
+        return found;
+    }
+
+    std::vector<GtkWidget*> of_role(AtkRole role) {
+        std::vector<GtkWidget*> all, found;
+        collect(m_widget, all);
+        for (GtkWidget* widget : all)
+            if (atk_object_get_role(gtk_widget_get_accessible(widget)) == role) found.push_back(widget);
+        return found;
+    }
+
+    RecordingOpener m_opener;
+    RecordingViewer m_viewer;
+    GtkWidget* m_window = nullptr;
+    WebKitWebView* m_web_view = nullptr;
+    GtkWidget* m_widget = nullptr;
+    DownloadPanel* m_panel = nullptr;
+};
+
+TEST_F(DownloadPanelTest, ARunningDownloadCanBeCancelledAndAFinishedOneOpenedOrShown) {
+    ASSERT_TRUE(m_panel);
+    EXPECT_FALSE(m_panel->shown());
+    int cancelled = 0;
+    m_panel->add(1, "report.pdf", [&] { ++cancelled; });
+    EXPECT_TRUE(m_panel->shown());
+    auto cancel = buttons_named("Cancel");
+    ASSERT_EQ(cancel.size(), 1u);
+    EXPECT_STREQ(atk_object_get_description(gtk_widget_get_accessible(cancel[0])), "report.pdf");
+    gtk_button_clicked(GTK_BUTTON(cancel[0]));
+    EXPECT_EQ(cancelled, 1);
+
+    m_panel->finished(1, "/home/u/Downloads/report.pdf");
+    EXPECT_TRUE(buttons_named("Cancel").empty());
+    gtk_button_clicked(GTK_BUTTON(buttons_named("Open").at(0)));
+    gtk_button_clicked(GTK_BUTTON(buttons_named("Show in Folder").at(0)));
+    EXPECT_EQ(m_opener.opened, std::vector<std::string>{"file:///home/u/Downloads/report.pdf"});
+    EXPECT_EQ(m_viewer.shown, std::vector<std::string>{"/home/u/Downloads/report.pdf"});
+
+    // Dismissed: gone, and the ended row with it.
+    gtk_button_clicked(GTK_BUTTON(buttons_named("Close").at(0)));
+    EXPECT_FALSE(m_panel->shown());
+    EXPECT_TRUE(buttons_named("Open").empty());
+}
+
+TEST_F(DownloadPanelTest, AFailureIsAnAlertThatSaysWhy) {
+    m_panel->add(7, "big.iso", [] {});
+    m_panel->failed(7, "big.iso", "Could not download \u201Cbig.iso\u201D. The disk is full.");
+    auto alerts = of_role(ATK_ROLE_ALERT);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(accessible_name(alerts[0]), "Could not download \u201Cbig.iso\u201D. The disk is full.");
+    EXPECT_TRUE(buttons_named("Cancel").empty());
+    // A failure before the download was shown gets a row of its own.
+    m_panel->failed(8, "other.bin", "Could not download \u201Cother.bin\u201D. The file could not be saved.");
+    EXPECT_EQ(of_role(ATK_ROLE_ALERT).size(), 2u);
+    EXPECT_TRUE(m_panel->shown());
+}
+
+TEST_F(DownloadPanelTest, OnlyTheLatestEndedDownloadsStayInView) {
+    for (DownloadPanel::Id id = 1; id <= 8; ++id) {
+        m_panel->add(id, "file" + std::to_string(id), [] {});
+        m_panel->finished(id, "/d/file" + std::to_string(id));
+    }
+    m_panel->add(9, "running", [] {});
+    EXPECT_EQ(buttons_named("Open").size(), DownloadPanel::kMaxEndedRows - 1);
+    EXPECT_EQ(buttons_named("Cancel").size(), 1u);
+    // The running one stays through a dismissal and shows again with the next.
+    m_panel->dismiss();
+    EXPECT_EQ(buttons_named("Cancel").size(), 1u);
+    EXPECT_TRUE(buttons_named("Open").empty());
+}
+
+TEST_F(DownloadPanelTest, EscapeInsideThePanelDismissesIt) {
+    m_panel->add(1, "report.pdf", [] {});
+    GtkWidget* inside = gtk_bin_get_child(GTK_BIN(m_widget));
+    auto press = [&](guint keyval) {
+        GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+        key->key.keyval = keyval;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(inside, "key-press-event", key, &handled);
+        gdk_event_free(key);
+        return handled;
+    };
+    EXPECT_FALSE(press(GDK_KEY_a));
+    EXPECT_TRUE(m_panel->shown());
+    EXPECT_TRUE(press(GDK_KEY_Escape));
+    EXPECT_FALSE(m_panel->shown());
+}
+
+}  // namespace
+}  // namespace tovaru::shell::gtk
