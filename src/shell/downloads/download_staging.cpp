@@ -73,10 +73,11 @@ constexpr std::string_view kEnginePartSuffix = ".wkdownload";
 }  // namespace
 
 StagingFile create_staging_file(const std::string& destination) {
-    GCharPtr folder(g_path_get_dirname(destination.c_str()));
+    std::string folder = std::filesystem::path(destination).parent_path().string();
+    if (folder.empty()) folder = ".";
     // A new account may have no Downloads folder yet; as in a browser, the
     // first download makes it rather than failing.
-    if (g_mkdir_with_parents(folder.get(), 0755) != 0) {
+    if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
         const int error = errno;
         // Running out of room is said as such; anything else that stops
         // the folder from being made leaves it missing.
@@ -84,13 +85,15 @@ StagingFile create_staging_file(const std::string& destination) {
     }
     // A short name of its own, so that a destination name at the file
     // system's length limit still leaves room for it.
-    GCharPtr pattern(
-        g_strdup_printf("%s/%sXXXXXX%s", folder.get(), kStagingPrefix.data(), kStagingSuffix.data()));
+    std::string pattern = folder + "/";
+    pattern += kStagingPrefix;
+    pattern += "XXXXXX";
+    pattern += kStagingSuffix;
     // The mode leaves the user's umask in charge, as for any other new file.
-    int fd = g_mkstemp_full(pattern.get(), O_RDWR | O_CLOEXEC, 0666);
+    int fd = g_mkstemp_full(pattern.data(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return {std::nullopt, errno};
     close(fd);
-    return {std::string(pattern.get()), 0};
+    return {pattern, 0};
 }
 
 bool is_staging_file_name(std::string_view name) {
