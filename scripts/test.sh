@@ -192,8 +192,12 @@ stop_if_failed stage "set-up" none scripts/install-deps.sh
 source scripts/node-path.sh
 stop_if_failed stage "build" none configure
 stage "release build" none release_build
+# A session bus of its own, as on a desktop: without one GLib starts a bus
+# per display on first use, which lives on with the first test's environment,
+# and the engine's sandbox then finds an accessibility bus in a folder that
+# test has removed.
 stage "unit tests" ctest xvfb-run -a --server-args="-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure -V -j2
+  dbus-run-session -- ctest --test-dir "$build" --output-on-failure -V -j2
 stage "sanitizers" gtest tests/sanitize.sh
 # The files by name: Node.js 22 and later take no folder here.
 stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap tests/web/*.test.mjs
