@@ -20,6 +20,8 @@ packages=(
   hunspell-en-us
   # end-to-end harness: private network namespace, test certificates
   iproute2 openssl ca-certificates util-linux procps
+  # end-to-end reading of the window over the accessibility bus (AT-SPI)
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   # the end-to-end run on Wayland: a headless compositor, its screenshots and
   # IPC reader, and what builds the test launcher's activation-token client
   sway grim jq libwayland-dev wayland-protocols libwayland-bin

@@ -190,10 +190,15 @@ export class App {
 
 // Starts the app with a fresh private home (or the given one) and waits for
 // its window. Options: dirs, env (extra variables), wait_window (default
-// true), auto_sign_in (see make_home).
-export async function start_app({ name, dirs, env = {}, wait_window = true, auto_sign_in = false } = {}) {
+// true), auto_sign_in (see make_home), accessible (the app joins the
+// accessibility bus, for accessibility.mjs; off by default, as GTK's bridge
+// costs every start a bus launcher).
+export async function start_app({
+    name, dirs, env = {}, wait_window = true, auto_sign_in = false, accessible = false,
+} = {}) {
     const home = dirs ?? make_home(name, { auto_sign_in });
-    const app = new App(home, app_environment(home, env));
+    const bridge = accessible ? { NO_AT_BRIDGE: undefined } : {};
+    const app = new App(home, app_environment(home, { ...bridge, ...env }));
     if (wait_window) await app.wait_window();
     return app;
 }

@@ -6,6 +6,9 @@ import { service } from './service.mjs';
 
 export { App, make_home, start_app } from './app.mjs';
 export {
+    accessible_text, accessible_tree, find_accessible, press_accessible, wait_accessible,
+} from './accessibility.mjs';
+export {
     activation_token, badge_updates, blur_all, on_wayland, sway_windows, swaymsg, bus_events, bus_mark, click_at, focus_window, focused_window,
     screenshot, wait_bus_event, window_geometry, windows_of, xdotool,
 } from './desktop.mjs';

@@ -1,0 +1,34 @@
+// The window as assistive technology reads it, over the accessibility bus
+// (AT-SPI): what a screen reader finds in it and can press.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import {
+    accessible_tree, find_accessible, service, start_app, wait_app_page,
+} from './harness/lib.mjs';
+import { out_dir } from './harness/desktop.mjs';
+
+let app;
+
+before(async () => {
+    await service.reset();
+    app = await start_app({ name: 'accessibility', accessible: true });
+    await wait_app_page();
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+test('the window is on the accessibility bus: a frame named after the app, the page a document inside it', async () => {
+    const tree = await accessible_tree(app.pid);
+    fs.mkdirSync(out_dir, { recursive: true });
+    fs.writeFileSync(path.join(out_dir, 'accessible-tree.json'), JSON.stringify(tree, null, 1));
+    const [frame] = find_accessible(tree, { role: 'frame' });
+    assert.ok(frame, 'a frame');
+    assert.equal(frame.name, 'Tovaru');
+    assert.ok(find_accessible(frame, { role: /^document/ }).length > 0, 'the page inside the frame');
+});
