@@ -8,8 +8,19 @@
 #include "desktop/downloads/download_placement.h"
 #include "navigation/navigation_policy.h"
 #include "shell/api/names.h"
+#include "shell/tray/tray_texts.h"
 
 namespace tovaru {
+namespace {
+
+// The window's messages have no page to ask for its language when they are
+// shown, so they follow the user's locale, by the rule the tray's texts use.
+MessageLanguage message_language() {
+    return shell::tray_language_from_environment() == shell::TrayLanguage::japanese ? MessageLanguage::japanese
+                                                                                     : MessageLanguage::english;
+}
+
+}  // namespace
 
 shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     shell::WindowSpec description;
@@ -24,7 +35,8 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     description.document_start_script = site_bridge_script();
     // One policy for both callbacks: they share the redirect-loop guard and
     // the log of refused schemes. Both run on the main thread only.
-    auto policy = std::make_shared<NavigationPolicy>(app);
+    auto policy = std::make_shared<NavigationPolicy>(app, RedirectLoopGuard::Clock::now,
+                                                     NavigationPolicy::log_to_stderr, message_language());
     description.on_navigation = [policy](const shell::NavigationRequest& request) {
         return policy->decide_navigation(request) ? shell::NavigationVerdict::allow
                                                   : shell::NavigationVerdict::cancel;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/home_origin.h"
+#include "navigation/held_back_offer.h"
 #include "navigation/sign_in/browser_sign_in.h"
 #include "navigation/sign_in/detached_thread.h"
 #include "navigation/navigate_home_path.h"
@@ -111,8 +112,9 @@ NavigationOutcome classify_navigation(const Url& url) {
     return outside(url);
 }
 
-NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log)
-    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)) {}
+NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log,
+                                   MessageLanguage language)
+    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)), m_language(language) {}
 
 void NavigationPolicy::log_to_stderr(std::string_view line) {
     std::fprintf(stderr, "tovaru: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -120,7 +122,10 @@ void NavigationPolicy::log_to_stderr(std::string_view line) {
 
 bool NavigationPolicy::decide_navigation(const shell::NavigationRequest& request) {
     NavigationOutcome outcome = classify_navigation(request.url);
-    if (held_back(outcome, request)) return false;
+    if (held_back(outcome, request)) {
+        offer_held_back(m_app, request.url, outcome, m_language);
+        return false;
+    }
     return carry_out(outcome, request);
 }
 
@@ -144,7 +149,10 @@ shell::NewWindowVerdict NavigationPolicy::decide_new_window(const shell::Navigat
                                               : shell::NewWindowVerdict::cancel;
         }
     }
-    if (held_back(outcome, request)) return shell::NewWindowVerdict::cancel;
+    if (held_back(outcome, request)) {
+        offer_held_back(m_app, url, outcome, m_language);
+        return shell::NewWindowVerdict::cancel;
+    }
     carry_out(outcome, request);
     return shell::NewWindowVerdict::cancel;
 }
@@ -163,9 +171,11 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
                 // The window stays where it is; a loop has nowhere to go.
                 if (!m_loop_logged) m_log("stopped a redirect loop between a landing page and /app");
                 m_loop_logged = true;
+                report_redirect_loop();
                 return false;
             }
             m_loop_logged = false;
+            *m_loop_reported = false;
             // The window is never asked to navigate from inside its own
             // navigation callback; a short-lived thread makes the request,
             // which the shell posts back to the main thread once this
@@ -173,13 +183,31 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
             spawn_detached([app = m_app] { navigate_home_path(app, "/app"); });
             return false;
         case NavigationOutcome::start_sign_in:
-            start_browser_sign_in(m_app, request.url);
+            start_browser_sign_in(m_app, request.url, m_language);
             return false;
         case NavigationOutcome::refuse:
             note_refused_scheme(request.url.scheme());
             return false;
     }
     return false;
+}
+
+void NavigationPolicy::report_redirect_loop() {
+    // Once per loop: the loop goes on knocking while it is held, and the
+    // bar would otherwise flicker with the same news.
+    if (*m_loop_reported || !m_app) return;
+    *m_loop_reported = true;
+    const MessageTexts& texts = message_texts(m_language);
+    std::weak_ptr<shell::AppHandle> weak_app = m_app;
+    std::weak_ptr<bool> reported = m_loop_reported;
+    shell::MessageAction try_again{texts.try_again, [weak_app, reported] {
+                                       if (auto flag = reported.lock()) *flag = false;
+                                       if (auto app = weak_app.lock()) navigate_home_path(app, "/app");
+                                   }};
+    shell::MessageAction open_outside{texts.open_in_browser, [weak_app] {
+                                          if (auto app = weak_app.lock()) app->opener().open_url(home_origin().str());
+                                      }};
+    show_in_main_window(m_app, {shell::MessageKind::warning, texts.redirect_loop, {try_again, open_outside}});
 }
 
 void NavigationPolicy::note_refused_scheme(const std::string& scheme) {

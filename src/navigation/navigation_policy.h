@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "navigation/redirect_loop_guard.h"
+#include "navigation/window_messages.h"
 #include "shell/api/app_handle.h"
 #include "shell/api/window_spec.h"
 #include "url/url.h"
@@ -30,7 +31,9 @@ NavigationOutcome classify_navigation(const Url& url);
 // The main window's navigation and new-window callbacks. Runs on the main
 // thread. Every outcome other than allow is set going (the browser opened,
 // the redirect thread or the sign-in started) before the request is
-// cancelled.
+// cancelled. What the user would otherwise miss is said in the window's
+// message bar: a destination held back for want of a click is offered there,
+// and a redirect loop that was cut is reported with a way to try again.
 class NavigationPolicy {
 public:
     // Receives one line, without a newline, for the log on standard error.
@@ -38,7 +41,8 @@ public:
 
     explicit NavigationPolicy(shell::AppHandlePtr app,
                               RedirectLoopGuard::Now now = RedirectLoopGuard::Clock::now,
-                              Log log = log_to_stderr);
+                              Log log = log_to_stderr,
+                              MessageLanguage language = MessageLanguage::japanese);
 
     // For the top-level page and frames alike: true lets the request load.
     bool decide_navigation(const shell::NavigationRequest& request);
@@ -55,12 +59,18 @@ public:
 private:
     bool carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request);
     void note_refused_scheme(const std::string& scheme);
+    void report_redirect_loop();
 
     shell::AppHandlePtr m_app;
     RedirectLoopGuard m_redirects;
     Log m_log;
     std::set<std::string> m_refused_schemes;
+    MessageLanguage m_language;
     bool m_loop_logged = false;
+    // Whether the loop being cut now has been reported in the window. Shared
+    // with the report's "try again", which clears it so that a loop the
+    // retry runs into is reported again.
+    std::shared_ptr<bool> m_loop_reported = std::make_shared<bool>(false);
 };
 
 }  // namespace tovaru

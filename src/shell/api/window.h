@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/api/activation_token.h"
+#include "shell/api/window_message.h"
 
 namespace tovaru::shell {
 
@@ -27,6 +28,10 @@ public:
     // the desktop does not let the window forward, it is marked as needing
     // the user's attention instead, so the request is never lost silently.
     virtual void focus(const ActivationToken& activation_token) = 0;
+    // Shows a message in the window's message bar, in place of the one it
+    // shows (the latest news is what the user can act on). Never takes the
+    // keyboard focus from the page.
+    virtual void show_message(WindowMessage message) = 0;
 
     // Queries. nullopt when the answer cannot be had (window gone).
     virtual std::optional<bool> is_focused() = 0;

@@ -14,8 +14,8 @@ UiTexts ui_texts_for(const std::vector<std::string>& locale_names) {
         japanese = name.rfind("ja", 0) == 0;
         break;
     }
-    if (japanese) return {"ブラウザで開く", "ページ内を検索", "次を検索", "前を検索", "見つかりません", true};
-    return {"Open in Browser", "Find in page", "Next match", "Previous match", "No matches", false};
+    if (japanese) return {"ブラウザで開く", "ページ内を検索", "次を検索", "前を検索", "見つかりません", "閉じる", true};
+    return {"Open in Browser", "Find in page", "Next match", "Previous match", "No matches", "Close", false};
 }
 
 }  // namespace tovaru::shell

@@ -15,6 +15,8 @@ struct UiTexts {
     std::string find_next;
     std::string find_previous;
     std::string no_matches;
+    // A close button's name (the find bar's, the message bar's).
+    std::string close;
     // "3 matches"
     std::string matches(unsigned count) const;
     bool japanese = false;

@@ -31,7 +31,9 @@ esac
 // and for a few schemes that must never reach the desktop (a help viewer's,
 // a file share's and an application's own), so that handing one on shows.
 // auto_sign_in: the browser also completes each sign-in (for the demo).
-export function make_home(name, { auto_sign_in = false } = {}) {
+// browser: 'unlaunchable' registers a default browser that cannot be
+// started, as on a desktop whose browser is gone (see below).
+export function make_home(name, { auto_sign_in = false, browser = 'recording' } = {}) {
     instance_count += 1;
     const root = fs.mkdtempSync(path.join(work, `${name ?? 'app'}-${instance_count}-`));
     const dirs = {
@@ -56,11 +58,18 @@ export function make_home(name, { auto_sign_in = false } = {}) {
         (auto_sign_in ? AUTO_SIGN_IN : ''), { mode: 0o755 });
     fs.mkdirSync(path.join(dirs.data, 'applications'));
     const schemes = ['http', 'https', 'mailto', 'ghelp', 'smb', 'x-e2e-app'].map((s) => `x-scheme-handler/${s}`);
-    fs.writeFileSync(path.join(dirs.data, 'applications', 'e2e-browser.desktop'),
+    // An unlaunchable browser is started by D-Bus activation, for which the
+    // private bus has no service: the launch fails and GIO says so. (A
+    // browser whose program fails to run is no use: GIO starts every program
+    // through gio-launch-desktop, whose own start is all it reports.) It is
+    // still the default, so no browser of the system stands in for it.
+    const desktop_id = browser === 'unlaunchable' ? 'test.e2e.NoBrowser.desktop' : 'e2e-browser.desktop';
+    fs.writeFileSync(path.join(dirs.data, 'applications', desktop_id),
         '[Desktop Entry]\nType=Application\nName=E2E Browser\nNoDisplay=true\n' +
-        `Exec=${recorder} %u\nMimeType=${schemes.join(';')};\n`);
+        `Exec=${recorder} %u\nMimeType=${schemes.join(';')};\n` +
+        (browser === 'unlaunchable' ? 'DBusActivatable=true\n' : ''));
     fs.writeFileSync(path.join(dirs.config, 'mimeapps.list'),
-        '[Default Applications]\n' + schemes.map((s) => `${s}=e2e-browser.desktop\n`).join(''));
+        '[Default Applications]\n' + schemes.map((s) => `${s}=${desktop_id}\n`).join(''));
     return dirs;
 }
 
@@ -190,13 +199,13 @@ export class App {
 
 // Starts the app with a fresh private home (or the given one) and waits for
 // its window. Options: dirs, env (extra variables), wait_window (default
-// true), auto_sign_in (see make_home), accessible (the app joins the
+// true), auto_sign_in and browser (see make_home), accessible (the app joins the
 // accessibility bus, for accessibility.mjs; off by default, as GTK's bridge
 // costs every start a bus launcher).
 export async function start_app({
-    name, dirs, env = {}, wait_window = true, auto_sign_in = false, accessible = false,
+    name, dirs, env = {}, wait_window = true, auto_sign_in = false, accessible = false, browser,
 } = {}) {
-    const home = dirs ?? make_home(name, { auto_sign_in });
+    const home = dirs ?? make_home(name, { auto_sign_in, browser });
     const bridge = accessible ? { NO_AT_BRIDGE: undefined } : {};
     const app = new App(home, app_environment(home, { ...bridge, ...env }));
     if (wait_window) await app.wait_window();

@@ -1,5 +1,6 @@
 #include "shell/runtime/gtk/shell_app_handle.h"
 
+#include "shell/desktop/gtk/gtk_clipboard.h"
 #include "shell/runtime/gtk/session_bus.h"
 
 namespace tovaru::shell::gtk {
@@ -21,7 +22,8 @@ ShellAppHandle::ShellAppHandle()
       m_opener(m_silent.get()),
       m_file_viewer(m_silent.get()),
       m_notifier(m_silent.get()),
-      m_badge(m_silent.get()) {}
+      m_badge(m_silent.get()),
+      m_clipboard(std::make_unique<GtkTextClipboard>()) {}
 
 ShellAppHandle::~ShellAppHandle() = default;
 
@@ -53,6 +55,8 @@ FileViewer& ShellAppHandle::file_viewer() {
     std::lock_guard lock(m_mutex);
     return *m_file_viewer;
 }
+
+Clipboard& ShellAppHandle::clipboard() { return *m_clipboard; }
 
 std::shared_ptr<Window> ShellAppHandle::window(std::string_view label) { return find_window(label); }
 

@@ -36,6 +36,7 @@ public:
     Badge& badge() override;
     Notifier& notifier() override;
     FileViewer& file_viewer() override;
+    Clipboard& clipboard() override;
 
     // Main thread: the shell's own bookkeeping of its windows.
     bool add_window(std::shared_ptr<WebViewWindow> window);
@@ -52,6 +53,7 @@ private:
     FileViewer* m_file_viewer;
     Notifier* m_notifier;
     Badge* m_badge;
+    std::unique_ptr<Clipboard> m_clipboard;
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<WebViewWindow>, std::less<>> m_windows;
 };

@@ -8,6 +8,7 @@
 #include "shell/web/gtk/developer_tools.h"
 #include "shell/downloads/gtk/download_hooks.h"
 #include "shell/window/gtk/find_bar.h"
+#include "shell/window/gtk/message_bar.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
 #include "shell/window/gtk/web_process_recovery.h"
@@ -164,10 +165,14 @@ std::string WebShell::create_window(const WindowSpec& description) {
     gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
                                 description.min_height > 0 ? description.min_height : -1);
     set_icon(window, m_config.icon);
-    // The find bar slides in above the page; the page takes the rest.
+    // The message bar and the find bar slide in above the page; the page
+    // takes the rest.
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* message_bar = MessageBar::create(web_view, texts);
     GtkWidget* find_bar = FindBar::create(web_view, texts);
+    gtk_box_pack_start(GTK_BOX(column), message_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
+    MessageBar::remember(window, message_bar);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), column);
     remember_web_view(window, web_view);

@@ -1,6 +1,7 @@
 #include "shell/window/gtk/window_actions.h"
 
 #include "shell/window/gtk/find_bar.h"
+#include "shell/window/gtk/message_bar.h"
 #include "shell/web/gtk/web_view_hooks.h"
 #include "shell/window/history_step.h"
 #include "shell/window/zoom_steps.h"
@@ -149,6 +150,9 @@ void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAct
             if (auto* bar = FindBar::of(
                     static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kFindBarWidgetKey))))
                 bar->open();
+            break;
+        case WindowAction::focus_message:
+            if (MessageBar* bar = MessageBar::of_window(window)) bar->toggle_focus();
             break;
         case WindowAction::print:
             print(window, web_view);

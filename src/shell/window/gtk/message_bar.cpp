@@ -1,0 +1,174 @@
+#include "shell/window/gtk/message_bar.h"
+
+#include <utility>
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+constexpr const char* kMessageBarKey = "tovaru-message-bar";
+constexpr const char* kWindowBarKey = "tovaru-message-bar-widget";
+
+GtkMessageType message_type(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::info:
+            return GTK_MESSAGE_INFO;
+        case MessageKind::warning:
+            return GTK_MESSAGE_WARNING;
+        case MessageKind::error:
+            return GTK_MESSAGE_ERROR;
+    }
+    return GTK_MESSAGE_INFO;
+}
+
+GtkWidget* focused_widget(GtkWidget* inside) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(inside);
+    return GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
+}
+
+bool holds_focus(GtkWidget* bar) {
+    GtkWidget* focus = focused_widget(bar);
+    return focus && (focus == bar || gtk_widget_is_ancestor(focus, bar));
+}
+
+// The bar's first button that takes the focus, if any.
+GtkWidget* first_button(GtkInfoBar* bar) {
+    GtkWidget* area = gtk_info_bar_get_action_area(bar);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    GtkWidget* found = nullptr;
+    for (GList* child = children; child && !found; child = child->next) {
+        auto* widget = static_cast<GtkWidget*>(child->data);
+        if (gtk_widget_get_visible(widget) && gtk_widget_get_can_focus(widget)) found = widget;
+    }
+    g_list_free(children);
+    return found;
+}
+
+void remove_buttons(GtkInfoBar* bar) {
+    GtkWidget* area = gtk_info_bar_get_action_area(bar);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* child = children; child; child = child->next)
+        gtk_widget_destroy(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+}
+
+// GTK's own close button (an icon, no label) is found by its place outside
+// the action area; it gets a name a screen reader can say.
+struct CloseButtonSearch {
+    GtkWidget* action_area;
+    const char* name;
+};
+
+void name_close_button(GtkWidget* widget, gpointer data) {
+    auto* search = static_cast<CloseButtonSearch*>(data);
+    if (widget == search->action_area) return;
+    if (GTK_IS_BUTTON(widget) && !gtk_button_get_label(GTK_BUTTON(widget))) {
+        atk_object_set_name(gtk_widget_get_accessible(widget), search->name);
+        gtk_widget_set_tooltip_text(widget, search->name);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), name_close_button, data);
+    }
+}
+
+}  // namespace
+
+GtkWidget* MessageBar::create(WebKitWebView* web_view, const UiTexts& texts) {
+    auto* self = new MessageBar(web_view);
+    self->m_bar = gtk_info_bar_new();
+    g_object_set_data_full(G_OBJECT(self->m_bar), kMessageBarKey, self,
+                           [](gpointer data) { delete static_cast<MessageBar*>(data); });
+    gtk_widget_set_name(self->m_bar, "message-bar");
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(self->m_bar), TRUE);
+    GtkInfoBar* bar = GTK_INFO_BAR(self->m_bar);
+    CloseButtonSearch search{gtk_info_bar_get_action_area(bar), texts.close.c_str()};
+    gtk_container_forall(GTK_CONTAINER(self->m_bar), name_close_button, &search);
+
+    self->m_label = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(self->m_label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(self->m_label), 0);
+    // Selectable, so a host name can be copied; it takes no focus, so Tab
+    // goes straight to the buttons.
+    gtk_label_set_selectable(GTK_LABEL(self->m_label), TRUE);
+    gtk_widget_set_can_focus(self->m_label, FALSE);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)), self->m_label);
+    gtk_widget_show(self->m_label);
+
+    // Hidden until there is a message; the window's show_all passes it by.
+    gtk_widget_set_no_show_all(self->m_bar, TRUE);
+    g_signal_connect_swapped(self->m_bar, "response",
+                             G_CALLBACK(+[](MessageBar* self, int response) { self->responded(response); }),
+                             self);
+    return self->m_bar;
+}
+
+MessageBar* MessageBar::of(GtkWidget* widget) {
+    return widget ? static_cast<MessageBar*>(g_object_get_data(G_OBJECT(widget), kMessageBarKey)) : nullptr;
+}
+
+void MessageBar::remember(GtkWindow* window, GtkWidget* bar) {
+    g_object_set_data(G_OBJECT(window), kWindowBarKey, bar);
+}
+
+MessageBar* MessageBar::of_window(GtkWindow* window) {
+    return window ? of(static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kWindowBarKey))) : nullptr;
+}
+
+bool MessageBar::shown() const { return gtk_widget_get_visible(m_bar); }
+
+void MessageBar::show(WindowMessage message) {
+    GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
+    const bool had_focus = shown() && holds_focus(m_bar);
+    // Hidden first, so that a message in place of another is announced as
+    // new: screen readers speak an alert when it comes to be shown.
+    gtk_widget_hide(m_bar);
+    remove_buttons(bar);
+    m_actions = std::move(message.actions);
+    for (size_t i = 0; i < m_actions.size(); ++i)
+        gtk_info_bar_add_button(bar, m_actions[i].label.c_str(), static_cast<int>(i));
+    gtk_label_set_text(GTK_LABEL(m_label), message.text.c_str());
+    gtk_info_bar_set_message_type(bar, message_type(message.kind));
+    // Setting the type names the bar "Information" or "Error" and gives it
+    // the info-bar role; a screen reader should say what happened, as an
+    // alert, the moment it appears.
+    AtkObject* accessible = gtk_widget_get_accessible(m_bar);
+    atk_object_set_role(accessible, ATK_ROLE_ALERT);
+    atk_object_set_name(accessible, message.text.c_str());
+    gtk_widget_show(m_bar);
+    // The user was in the bar: stay in it, on the new message's buttons.
+    if (had_focus) {
+        if (GtkWidget* button = first_button(bar)) gtk_widget_grab_focus(button);
+    }
+}
+
+void MessageBar::toggle_focus() {
+    if (shown() && !holds_focus(m_bar)) {
+        if (GtkWidget* button = first_button(GTK_INFO_BAR(m_bar))) {
+            gtk_widget_grab_focus(button);
+            return;
+        }
+    }
+    gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+}
+
+void MessageBar::responded(int response) {
+    if (response < 0 || static_cast<size_t>(response) >= m_actions.size()) {
+        // Esc or the close button: put away without doing anything.
+        dismiss();
+        return;
+    }
+    // Taken out first: running it may show the next message, which
+    // replaces the actions.
+    auto run = std::move(m_actions[static_cast<size_t>(response)].run);
+    dismiss();
+    if (run) run();
+}
+
+void MessageBar::dismiss() {
+    const bool had_focus = holds_focus(m_bar);
+    gtk_widget_hide(m_bar);
+    m_actions.clear();
+    // The focus goes back where the user works, never nowhere.
+    if (had_focus) gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+}
+
+}  // namespace tovaru::shell::gtk
