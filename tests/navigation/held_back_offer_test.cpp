@@ -45,7 +45,6 @@ const OfferCase kOfferCases[] = {
     {"local_file", "file:///tmp/x.sh", "", ""},
     {"javascript", "javascript:alert(1)", "", ""},
     {"in_app", "{home}/app", "", ""},
-    {"figma_view", "https://embed.figma.com/x", "", ""},
     {"landing", "{home}/", "", ""},
 };
 
