@@ -1,6 +1,7 @@
 #include "navigation/navigation_policy.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -114,7 +115,7 @@ NavigationOutcome classify_navigation(const Url& url) {
 
 NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log,
                                    MessageLanguage language)
-    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)), m_language(language) {}
+    : m_app(std::move(app)), m_redirects(now), m_log(std::move(log)), m_language(language), m_now(std::move(now)) {}
 
 void NavigationPolicy::log_to_stderr(std::string_view line) {
     std::fprintf(stderr, "tovaru: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -175,7 +176,6 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
                 return false;
             }
             m_loop_logged = false;
-            *m_loop_reported = false;
             // The window is never asked to navigate from inside its own
             // navigation callback; a short-lived thread makes the request,
             // which the shell posts back to the main thread once this
@@ -193,15 +193,16 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
 }
 
 void NavigationPolicy::report_redirect_loop() {
-    // Once per loop: the loop goes on knocking while it is held, and the
-    // bar would otherwise flicker with the same news.
-    if (*m_loop_reported || !m_app) return;
-    *m_loop_reported = true;
+    // A cut loop stops there (the window stays where it is), so whatever
+    // runs into the guard later comes from the user, who tried again, and is
+    // told again. Within a second it is the same burst, and the bar (and a
+    // screen reader reading it out) is left alone.
+    const auto now = m_now();
+    if (!m_app || (m_loop_reported_at && now - *m_loop_reported_at < std::chrono::seconds(1))) return;
+    m_loop_reported_at = now;
     const MessageTexts& texts = message_texts(m_language);
     std::weak_ptr<shell::AppHandle> weak_app = m_app;
-    std::weak_ptr<bool> reported = m_loop_reported;
-    shell::MessageAction try_again{texts.try_again, [weak_app, reported] {
-                                       if (auto flag = reported.lock()) *flag = false;
+    shell::MessageAction try_again{texts.try_again, [weak_app] {
                                        if (auto app = weak_app.lock()) navigate_home_path(app, "/app");
                                    }};
     shell::MessageAction open_outside{texts.open_in_browser, [weak_app] {

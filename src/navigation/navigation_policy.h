@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,11 +67,9 @@ private:
     Log m_log;
     std::set<std::string> m_refused_schemes;
     MessageLanguage m_language;
+    RedirectLoopGuard::Now m_now;
     bool m_loop_logged = false;
-    // Whether the loop being cut now has been reported in the window. Shared
-    // with the report's "try again", which clears it so that a loop the
-    // retry runs into is reported again.
-    std::shared_ptr<bool> m_loop_reported = std::make_shared<bool>(false);
+    std::optional<RedirectLoopGuard::Clock::time_point> m_loop_reported_at;
 };
 
 }  // namespace tovaru

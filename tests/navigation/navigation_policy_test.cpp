@@ -261,7 +261,7 @@ TEST_F(PolicyWithWindow, ACutLoopIsReportedOnceWithWaysOut) {
     std::size_t admitted = RedirectLoopGuard::kMostRedirects;
     for (std::size_t i = 0; i < admitted + 3; ++i) policy.decide_navigation(top_level("{home}/"));
     ASSERT_TRUE(window->wait_for_requests(admitted));
-    ASSERT_EQ(window->messages().size(), 1u) << "once per loop, however often it knocks";
+    ASSERT_EQ(window->messages().size(), 1u) << "once for the burst, however often it knocks";
     const auto said = window->messages().back();
     EXPECT_EQ(said.kind, shell::MessageKind::warning);
     EXPECT_EQ(said.text, message_texts(MessageLanguage::japanese).redirect_loop);
@@ -274,6 +274,7 @@ TEST_F(PolicyWithWindow, ACutLoopIsReportedOnceWithWaysOut) {
 
     // Trying again goes to "/app"; the service still loops, and the loop it
     // runs into at once is reported again rather than silently held.
+    clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(window->press("再試行"));
     ASSERT_TRUE(window->wait_for_requests(admitted + 1));
     EXPECT_EQ(window->requests().back(), "navigate " + home_origin_text() + "/app");

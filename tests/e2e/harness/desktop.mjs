@@ -168,6 +168,7 @@ export function badge_updates(since = 0) {
 const CLIPBOARD_READER = `
 import gi
 gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
 from gi.repository import Gdk, Gtk
 print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "", end="")
 `;

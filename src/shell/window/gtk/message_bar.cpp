@@ -31,19 +31,6 @@ bool holds_focus(GtkWidget* bar) {
     return focus && (focus == bar || gtk_widget_is_ancestor(focus, bar));
 }
 
-// The bar's first button that takes the focus, if any.
-GtkWidget* first_button(GtkInfoBar* bar) {
-    GtkWidget* area = gtk_info_bar_get_action_area(bar);
-    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
-    GtkWidget* found = nullptr;
-    for (GList* child = children; child && !found; child = child->next) {
-        auto* widget = static_cast<GtkWidget*>(child->data);
-        if (gtk_widget_get_visible(widget) && gtk_widget_get_can_focus(widget)) found = widget;
-    }
-    g_list_free(children);
-    return found;
-}
-
 void remove_buttons(GtkInfoBar* bar) {
     GtkWidget* area = gtk_info_bar_get_action_area(bar);
     GList* children = gtk_container_get_children(GTK_CONTAINER(area));
@@ -123,8 +110,12 @@ void MessageBar::show(WindowMessage message) {
     gtk_widget_hide(m_bar);
     remove_buttons(bar);
     m_actions = std::move(message.actions);
-    for (size_t i = 0; i < m_actions.size(); ++i)
-        gtk_info_bar_add_button(bar, m_actions[i].label.c_str(), static_cast<int>(i));
+    m_first_button = nullptr;
+    // The bar packs each button before the ones added earlier, so they are
+    // added last first: on screen, for Tab and for a screen reader they
+    // then come in the message's order, the first action first.
+    for (size_t i = m_actions.size(); i-- > 0;)
+        m_first_button = gtk_info_bar_add_button(bar, m_actions[i].label.c_str(), static_cast<int>(i));
     gtk_label_set_text(GTK_LABEL(m_label), message.text.c_str());
     gtk_info_bar_set_message_type(bar, message_type(message.kind));
     // Setting the type names the bar "Information" or "Error" and gives it
@@ -135,17 +126,13 @@ void MessageBar::show(WindowMessage message) {
     atk_object_set_name(accessible, message.text.c_str());
     gtk_widget_show(m_bar);
     // The user was in the bar: stay in it, on the new message's buttons.
-    if (had_focus) {
-        if (GtkWidget* button = first_button(bar)) gtk_widget_grab_focus(button);
-    }
+    if (had_focus && m_first_button) gtk_widget_grab_focus(m_first_button);
 }
 
 void MessageBar::toggle_focus() {
-    if (shown() && !holds_focus(m_bar)) {
-        if (GtkWidget* button = first_button(GTK_INFO_BAR(m_bar))) {
-            gtk_widget_grab_focus(button);
-            return;
-        }
+    if (shown() && !holds_focus(m_bar) && m_first_button) {
+        gtk_widget_grab_focus(m_first_button);
+        return;
     }
     gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
 }
@@ -167,6 +154,7 @@ void MessageBar::dismiss() {
     const bool had_focus = holds_focus(m_bar);
     gtk_widget_hide(m_bar);
     m_actions.clear();
+    m_first_button = nullptr;
     // The focus goes back where the user works, never nowhere.
     if (had_focus) gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
 }

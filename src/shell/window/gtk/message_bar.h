@@ -42,6 +42,8 @@ private:
     GtkWidget* m_bar = nullptr;
     GtkWidget* m_label = nullptr;
     std::vector<MessageAction> m_actions;
+    // The first action's button (nullptr: none); owned by the bar.
+    GtkWidget* m_first_button = nullptr;
 };
 
 }  // namespace tovaru::shell::gtk
