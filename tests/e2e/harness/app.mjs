@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-    click_at, close_window, focused_window, screenshot, window_geometry, window_title, windows_of,
+    click_at, close_window, focused_window, on_wayland, screenshot, window_geometry, window_title, windows_of, xdotool,
 } from './desktop.mjs';
 import { service } from './service.mjs';
 import { sleep, wait_for } from './wait.mjs';
@@ -150,12 +150,26 @@ export class App {
     downloads_dir() { return path.join(this.dirs.home, 'Downloads'); }
 
     // Clicks an element of the "/app" page with the real pointer: the page
-    // reports where the element is, then the pointer goes there.
+    // reports where the element is, then the pointer goes there. The pointer
+    // passes over the page's lower half first, so that the page knows where
+    // its viewport is on the screen: a message bar above the page moves it.
     async click(id) {
+        if (!on_wayland) {
+            const { width, height } = await this.geometry();
+            await xdotool('mousemove', '--window', this.window, '--sync', Math.round(width / 2), Math.round(height * 0.75));
+            await xdotool('mousemove_relative', '--sync', 3, 3);
+            await sleep(100);
+        }
         const since = await service.mark();
         await service.action({ type: 'rect', id });
         const report = await service.wait_report({ event: 'rect', data: (d) => d.id === id }, { since });
-        const { x, y, width, height } = report.data.rect;
+        const { x, y, width, height, origin } = report.data.rect;
+        if (origin && !on_wayland) {
+            await xdotool('mousemove', '--sync', Math.round(origin.x + x + width / 2), Math.round(origin.y + y + height / 2));
+            await xdotool('click', '1');
+            await xdotool('mousemove', '--sync', 1919, 1079);
+            return;
+        }
         await click_at(this.window, x + width / 2, y + height / 2);
     }
 
