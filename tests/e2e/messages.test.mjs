@@ -68,7 +68,10 @@ test('a link the page asked for without a click is offered, the last of several,
     await sleep(500);
     assert.deepEqual(app.browser_log().slice(logged), [], 'nothing left the window on its own');
 
-    await press_accessible(app.pid, button(alert, 'Open in Browser'));
+    // It took the place of the first message, so its button waits a moment
+    // before it can be pressed.
+    await wait_for(() => press_accessible(app.pid, button(alert, 'Open in Browser')).then(() => true),
+        { timeout: 5000, what: 'the button to be pressed' });
     await app.wait_browser_url((url) => url === 'https://other.test/held?x=1', { after: logged });
     await wait_for(no_message_shown, { what: 'the bar to go once its button was pressed' });
     assert.deepEqual(app.browser_log().slice(logged).map((e) => e.url), ['https://other.test/held?x=1']);

@@ -8,6 +8,38 @@ namespace {
 
 constexpr const char* kMessageBarKey = "tovaru-message-bar";
 constexpr const char* kWindowBarKey = "tovaru-message-bar-widget";
+constexpr const char* kPauseKey = "tovaru-message-bar-pause";
+// A message that takes the place of another one has its buttons held for
+// this long: a page that asks for one destination after another could
+// otherwise swap the button under the user's pointer just before the press.
+constexpr guint kReplacedButtonsPauseMs = 600;
+
+// The action area goes insensitive for the pause; only the latest pause's
+// timer gives it back.
+void pause_buttons(GtkWidget* area) {
+    static guint pauses = 0;
+    const guint pause = ++pauses;
+    g_object_set_data(G_OBJECT(area), kPauseKey, GUINT_TO_POINTER(pause));
+    gtk_widget_set_sensitive(area, FALSE);
+    struct Resume {
+        GtkWidget* area;
+        guint pause;
+    };
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, kReplacedButtonsPauseMs,
+        [](gpointer data) -> gboolean {
+            auto* resume = static_cast<Resume*>(data);
+            if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(resume->area), kPauseKey)) == resume->pause)
+                gtk_widget_set_sensitive(resume->area, TRUE);
+            return G_SOURCE_REMOVE;
+        },
+        new Resume{GTK_WIDGET(g_object_ref(area)), pause},
+        [](gpointer data) {
+            auto* resume = static_cast<Resume*>(data);
+            g_object_unref(resume->area);
+            delete resume;
+        });
+}
 
 GtkMessageType message_type(MessageKind kind) {
     switch (kind) {
@@ -44,6 +76,7 @@ void remove_buttons(GtkInfoBar* bar) {
 struct CloseButtonSearch {
     GtkWidget* action_area;
     const char* name;
+    GtkWidget* found = nullptr;
 };
 
 void name_close_button(GtkWidget* widget, gpointer data) {
@@ -52,6 +85,7 @@ void name_close_button(GtkWidget* widget, gpointer data) {
     if (GTK_IS_BUTTON(widget) && !gtk_button_get_label(GTK_BUTTON(widget))) {
         atk_object_set_name(gtk_widget_get_accessible(widget), search->name);
         gtk_widget_set_tooltip_text(widget, search->name);
+        search->found = widget;
     } else if (GTK_IS_CONTAINER(widget)) {
         gtk_container_forall(GTK_CONTAINER(widget), name_close_button, data);
     }
@@ -69,6 +103,7 @@ GtkWidget* MessageBar::create(WebKitWebView* web_view, const UiTexts& texts) {
     GtkInfoBar* bar = GTK_INFO_BAR(self->m_bar);
     CloseButtonSearch search{gtk_info_bar_get_action_area(bar), texts.close.c_str()};
     gtk_container_forall(GTK_CONTAINER(self->m_bar), name_close_button, &search);
+    self->m_close_button = search.found;
 
     self->m_label = gtk_label_new("");
     gtk_label_set_line_wrap(GTK_LABEL(self->m_label), TRUE);
@@ -104,7 +139,8 @@ bool MessageBar::shown() const { return gtk_widget_get_visible(m_bar); }
 
 void MessageBar::show(WindowMessage message) {
     GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
-    const bool had_focus = shown() && holds_focus(m_bar);
+    const bool replacing = shown();
+    const bool had_focus = replacing && holds_focus(m_bar);
     // Hidden first, so that a message in place of another is announced as
     // new: screen readers speak an alert when it comes to be shown.
     gtk_widget_hide(m_bar);
@@ -124,14 +160,22 @@ void MessageBar::show(WindowMessage message) {
     AtkObject* accessible = gtk_widget_get_accessible(m_bar);
     atk_object_set_role(accessible, ATK_ROLE_ALERT);
     atk_object_set_name(accessible, message.text.c_str());
+    const bool paused = replacing && !m_actions.empty();
+    if (paused) pause_buttons(gtk_info_bar_get_action_area(bar));
     gtk_widget_show(m_bar);
-    // The user was in the bar: stay in it, on the new message's buttons.
-    if (had_focus && m_first_button) gtk_widget_grab_focus(m_first_button);
+    // The user was in the bar: stay in it, on the new message's first button
+    // (on the close button while that one is held).
+    if (had_focus) {
+        if (GtkWidget* target = paused ? m_close_button : focus_target()) gtk_widget_grab_focus(target);
+    }
 }
 
+GtkWidget* MessageBar::focus_target() const { return m_first_button ? m_first_button : m_close_button; }
+
 void MessageBar::toggle_focus() {
-    if (shown() && !holds_focus(m_bar) && m_first_button) {
-        gtk_widget_grab_focus(m_first_button);
+    GtkWidget* target = focus_target();
+    if (shown() && !holds_focus(m_bar) && target && gtk_widget_is_sensitive(target)) {
+        gtk_widget_grab_focus(target);
         return;
     }
     gtk_widget_grab_focus(GTK_WIDGET(m_web_view));

@@ -13,8 +13,10 @@ namespace tovaru::shell::gtk {
 // The window's message bar above the page (a GtkInfoBar): one message at a
 // time, its buttons, and a close button. Hidden while it has nothing to say.
 // Screen readers get it as an alert named by its text; F6 moves the keyboard
-// focus into it and back to the page, and Esc inside it puts it away. Owned
-// by its widget.
+// focus into it and back to the page, and Esc inside it puts it away. A
+// message that replaces another holds its buttons for a moment, so that a
+// page cannot swap what a press opens under the user's pointer. Owned by its
+// widget.
 class MessageBar {
 public:
     // The bar's widget, to be packed above the web view; the MessageBar
@@ -37,6 +39,9 @@ private:
     explicit MessageBar(WebKitWebView* web_view) : m_web_view(web_view) {}
     void responded(int response);
     void dismiss();
+    // Where F6 puts the focus: the first action's button, else the close
+    // button; nullptr when there is neither.
+    GtkWidget* focus_target() const;
 
     WebKitWebView* m_web_view;
     GtkWidget* m_bar = nullptr;
@@ -44,6 +49,7 @@ private:
     std::vector<MessageAction> m_actions;
     // The first action's button (nullptr: none); owned by the bar.
     GtkWidget* m_first_button = nullptr;
+    GtkWidget* m_close_button = nullptr;
 };
 
 }  // namespace tovaru::shell::gtk
