@@ -77,6 +77,18 @@ test('a link the page asked for without a click is offered, the last of several,
     assert.deepEqual(app.browser_log().slice(logged).map((e) => e.url), ['https://other.test/held?x=1']);
 });
 
+test('a sign-in start asked for without a click is offered as a sign-in button', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval('location.href = "/api/auth/quendo/start"; 1');
+    const alert = await wait_message(/^This page wants to sign you in/);
+    assert.deepEqual(buttons(alert), ['Sign In', 'Close']);
+    await sleep(300);
+    assert.equal(app.browser_log().length, logged, 'no sign-in before the press');
+    await press_accessible(app.pid, button(alert, 'Sign In'));
+    await app.wait_browser_url((url) => url.startsWith('https://tovaru.test/desktop-login?ch='), { after: logged });
+});
+
 test('a refused scheme asked for without a click stays refused and is not offered', async () => {
     await ensure_app_page();
     await page_eval('location.href = "ghelp:held"; 1');
