@@ -140,7 +140,9 @@ test('with no browser to open, sign-in says so and a copied link still signs in 
     app = await start_app({ name: 'no-browser', accessible: true, browser: 'unlaunchable' });
     await wait_app_page();
     await app.click('link-signin');
-    const alert = await wait_message(/^No browser could be opened to sign in/);
+    // A fresh app: the accessibility bus may take a while to list it on a
+    // busy machine.
+    const alert = await wait_message(/^No browser could be opened to sign in/, { timeout: 30000 });
     assert.deepEqual(buttons(alert), ['Copy Link', 'Try Again', 'Close']);
 
     await press_accessible(app.pid, button(alert, 'Copy Link'));
