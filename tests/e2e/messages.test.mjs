@@ -19,6 +19,9 @@ before(async () => {
     await service.reset();
     app = await start_app({ name: 'messages', accessible: true });
     await wait_app_page();
+    // On the accessibility bus before any test reads it: a slow start fails
+    // here, once and plainly.
+    await accessible_tree(app.pid, { timeout: 30000 });
 });
 
 after(async () => {
