@@ -9,7 +9,6 @@
 #include "shell/api/names.h"
 
 namespace tovaru {
-
 shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     shell::WindowSpec description;
     description.label = shell::kMainLabel;
@@ -23,7 +22,9 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     description.document_start_script = site_bridge_script();
     // One policy for both callbacks: they share the redirect-loop guard and
     // the log of refused schemes. Both run on the main thread only.
-    auto policy = std::make_shared<NavigationPolicy>(app);
+    auto policy = std::make_shared<NavigationPolicy>(app, RedirectLoopGuard::Clock::now,
+                                                     NavigationPolicy::log_to_stderr,
+                                                     native_language_from_environment());
     description.on_navigation = [policy](const shell::NavigationRequest& request) {
         return policy->decide_navigation(request) ? shell::NavigationVerdict::allow
                                                   : shell::NavigationVerdict::cancel;

@@ -1,11 +1,13 @@
 #include "navigation/navigation_policy.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
 #include "common/home_origin.h"
 #include "navigation/navigate_home_path.h"
+#include "navigation/held_back_offer.h"
 #include "navigation/sign_in/browser_sign_in.h"
 #include "navigation/sign_in/detached_thread.h"
 #include "shell/api/names.h"
@@ -106,8 +108,14 @@ bool opens_in_browser(const Url& url) {
            classify_navigation(url) == NavigationOutcome::open_outside;
 }
 
-NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log)
-    : m_app(std::move(app)), m_redirects(std::move(now)), m_log(std::move(log)), m_refused_schemes(m_log) {}
+
+NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log, Language language)
+    : m_app(std::move(app)),
+      m_redirects(now),
+      m_log(std::move(log)),
+      m_refused_schemes(m_log),
+      m_language(language),
+      m_now(std::move(now)) {}
 
 void NavigationPolicy::log_to_stderr(std::string_view line) {
     std::fprintf(stderr, "tovaru: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -115,7 +123,10 @@ void NavigationPolicy::log_to_stderr(std::string_view line) {
 
 bool NavigationPolicy::decide_navigation(const shell::NavigationRequest& request) {
     NavigationOutcome outcome = classify_navigation(request.url);
-    if (held_back(outcome, request)) return false;
+    if (held_back(outcome, request)) {
+        offer_held_back(m_app, request.url, outcome, m_language);
+        return false;
+    }
     return carry_out(outcome, request);
 }
 
@@ -139,7 +150,10 @@ shell::NewWindowVerdict NavigationPolicy::decide_new_window(const shell::Navigat
                                               : shell::NewWindowVerdict::cancel;
         }
     }
-    if (held_back(outcome, request)) return shell::NewWindowVerdict::cancel;
+    if (held_back(outcome, request)) {
+        offer_held_back(m_app, url, outcome, m_language);
+        return shell::NewWindowVerdict::cancel;
+    }
     carry_out(outcome, request);
     return shell::NewWindowVerdict::cancel;
 }
@@ -158,6 +172,7 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
                 // The window stays where it is; a loop has nowhere to go.
                 if (!m_loop_logged) m_log("stopped a redirect loop between a landing page and /app");
                 m_loop_logged = true;
+                report_redirect_loop();
                 return false;
             }
             m_loop_logged = false;
@@ -168,13 +183,32 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
             spawn_detached([app = m_app] { navigate_home_path(app, "/app"); });
             return false;
         case NavigationOutcome::start_sign_in:
-            start_browser_sign_in(m_app, request.url);
+            start_browser_sign_in(m_app, request.url, m_language);
             return false;
         case NavigationOutcome::refuse:
             m_refused_schemes.note(request.url.scheme());
             return false;
     }
     return false;
+}
+
+void NavigationPolicy::report_redirect_loop() {
+    // A cut loop stops there (the window stays where it is), so whatever
+    // runs into the guard later comes from the user, who tried again, and is
+    // told again. Within a second it is the same burst, and the bar (and a
+    // screen reader reading it out) is left alone.
+    const auto now = m_now();
+    if (!m_app || (m_loop_reported_at && now - *m_loop_reported_at < std::chrono::seconds(1))) return;
+    m_loop_reported_at = now;
+    const MessageTexts& texts = message_texts(m_language);
+    std::weak_ptr<shell::AppHandle> weak_app = m_app;
+    shell::MessageAction try_again{texts.try_again, [weak_app] {
+                                       if (auto app = weak_app.lock()) navigate_home_path(app, "/app");
+                                   }};
+    shell::MessageAction open_outside{texts.open_in_browser, [weak_app] {
+                                          if (auto app = weak_app.lock()) app->opener().open_url(home_origin().str());
+                                      }};
+    show_in_main_window(m_app, {shell::MessageKind::warning, texts.redirect_loop, {try_again, open_outside}});
 }
 
 }  // namespace tovaru

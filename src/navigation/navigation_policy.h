@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "navigation/redirect_loop_guard.h"
 #include "navigation/refused_scheme_log.h"
+#include "navigation/window_messages.h"
 #include "shell/api/app_handle.h"
 #include "shell/api/window_spec.h"
 #include "url/url.h"
@@ -35,7 +37,9 @@ bool opens_in_browser(const Url& url);
 // The main window's navigation and new-window callbacks. Runs on the main
 // thread. Every outcome other than allow is set going (the browser opened,
 // the redirect thread or the sign-in started) before the request is
-// cancelled.
+// cancelled. What the user would otherwise miss is said in the window's
+// message bar: a destination held back for want of a click is offered there,
+// and a redirect loop that was cut is reported with a way to try again.
 class NavigationPolicy {
 public:
     // Receives one line, without a newline, for the log on standard error.
@@ -43,7 +47,8 @@ public:
 
     explicit NavigationPolicy(shell::AppHandlePtr app,
                               RedirectLoopGuard::Now now = RedirectLoopGuard::Clock::now,
-                              Log log = log_to_stderr);
+                              Log log = log_to_stderr,
+                              Language language = Language::japanese);
 
     // For the top-level page and frames alike: true lets the request load.
     bool decide_navigation(const shell::NavigationRequest& request);
@@ -59,12 +64,16 @@ public:
 
 private:
     bool carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request);
+    void report_redirect_loop();
 
     shell::AppHandlePtr m_app;
     RedirectLoopGuard m_redirects;
     Log m_log;
     RefusedSchemeLog m_refused_schemes;
+    Language m_language;
+    RedirectLoopGuard::Now m_now;
     bool m_loop_logged = false;
+    std::optional<RedirectLoopGuard::Clock::time_point> m_loop_reported_at;
 };
 
 }  // namespace tovaru

@@ -32,3 +32,16 @@ test('the window is on the accessibility bus: a frame named after the app, the p
     assert.equal(frame.name, 'Tovaru');
     assert.ok(find_accessible(frame, { role: /^document/ }).length > 0, 'the page inside the frame');
 });
+
+test('every control of the window\'s own has a name a screen reader can say', async () => {
+    const tree = await accessible_tree(app.pid);
+    const [frame] = find_accessible(tree, { role: 'frame' });
+    // The page's own tree is the page's business; the window's are these.
+    const controls = find_accessible(frame, { role: /^(push button|toggle button|text|entry)$/ });
+    assert.ok(controls.length >= 5, `the find bar's and the message bar's controls (${controls.length})`);
+    for (const control of controls) assert.notEqual(control.name, '', `a ${control.role} at ${control.path} has no name`);
+    const names = controls.map((c) => c.name);
+    for (const name of ['Find in page', 'Previous match', 'Next match', 'Close']) {
+        assert.ok(names.includes(name), `"${name}" in ${JSON.stringify(names)}`);
+    }
+});

@@ -295,6 +295,31 @@ TEST_F(PolicyWithWindow, ALandingRedirectThatKeepsComingBackIsCutShort) {
     EXPECT_TRUE(window->wait_for_requests(admitted + 1));
 }
 
+TEST_F(PolicyWithWindow, ACutLoopIsReportedOnceWithWaysOut) {
+    std::size_t admitted = RedirectLoopGuard::kMostRedirects;
+    for (std::size_t i = 0; i < admitted + 3; ++i) policy.decide_navigation(top_level("{home}/"));
+    ASSERT_TRUE(window->wait_for_requests(admitted));
+    ASSERT_EQ(window->messages().size(), 1u) << "once for the burst, however often it knocks";
+    const auto said = window->messages().back();
+    EXPECT_EQ(said.kind, shell::MessageKind::warning);
+    EXPECT_EQ(said.text, message_texts(Language::japanese).redirect_loop);
+    ASSERT_EQ(said.actions.size(), 2u);
+    EXPECT_EQ(said.actions[0].label, "再試行");
+    EXPECT_EQ(said.actions[1].label, "ブラウザで開く");
+
+    ASSERT_TRUE(window->press("ブラウザで開く"));
+    EXPECT_EQ(fake->opened, std::vector<std::string>{home_origin_text() + "/"});
+
+    // Trying again goes to "/app"; the service still loops, and the loop it
+    // runs into at once is reported again rather than silently held.
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(window->press("再試行"));
+    ASSERT_TRUE(window->wait_for_requests(admitted + 1));
+    EXPECT_EQ(window->requests().back(), "navigate " + home_origin_text() + "/app");
+    policy.decide_navigation(top_level("{home}/"));
+    EXPECT_EQ(window->messages().size(), 2u);
+}
+
 TEST_F(PolicyWithWindow, RedirectWithoutAWindowDoesNothing) {
     fake->windows.clear();
     EXPECT_FALSE(policy.decide_navigation(top_level("{home}/")));

@@ -4,6 +4,7 @@
 // it. Thread-safe, so receiver and redirect threads can use it too.
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,11 +26,31 @@ public:
     void focus(const shell::ActivationToken& token) override {
         record(token.empty() ? "focus" : "focus " + token);
     }
+    void show_message(shell::WindowMessage message) override {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back(std::move(message));
+    }
     std::optional<bool> is_focused() override { std::lock_guard lock(m_mutex); return focused; }
     std::optional<bool> is_minimized() override { std::lock_guard lock(m_mutex); return minimized; }
     std::optional<std::string> current_url() override { std::lock_guard lock(m_mutex); return url; }
 
     std::vector<std::string> requests() const { std::lock_guard lock(m_mutex); return m_requests; }
+    // Every message shown, oldest first (the bar shows the last).
+    std::vector<shell::WindowMessage> messages() const { std::lock_guard lock(m_mutex); return m_messages; }
+    // The user presses a button of the message shown now; false when it has
+    // no button with that label.
+    bool press(const std::string& label) {
+        std::function<void()> run;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_messages.empty()) return false;
+            for (const auto& action : m_messages.back().actions)
+                if (action.label == label) run = action.run;
+        }
+        if (!run) return false;
+        run();
+        return true;
+    }
     // Waits until at least n requests have been recorded, or the time-out passes.
     bool wait_for_requests(size_t n, int timeout_ms = 5000) {
         std::unique_lock lock(m_mutex);
@@ -51,10 +72,11 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_requests;
+    std::vector<shell::WindowMessage> m_messages;
 };
 
 class FakeApp : public shell::AppHandle, public shell::Opener, public shell::Badge,
-                public shell::Notifier, public shell::FileViewer {
+                public shell::Notifier, public shell::FileViewer, public shell::Clipboard {
 public:
     std::shared_ptr<shell::Window> window(std::string_view label) override {
         std::lock_guard lock(m_mutex);
@@ -65,6 +87,8 @@ public:
     shell::Badge& badge() override { return *this; }
     shell::Notifier& notifier() override { return *this; }
     shell::FileViewer& file_viewer() override { return *this; }
+    shell::Clipboard& clipboard() override { return *this; }
+    void copy_text(const std::string& text) override { std::lock_guard lock(m_mutex); copied.push_back(text); }
 
     using shell::Opener::open_url;
     // Records the URL and reports open_result at once, as if the launch had
@@ -101,6 +125,7 @@ public:
     std::vector<std::optional<std::int64_t>> badge_updates;
     std::vector<std::pair<std::string, std::string>> notifications;
     std::vector<std::string> shown_files;
+    std::vector<std::string> copied;
 
 private:
     std::mutex m_mutex;

@@ -46,7 +46,40 @@ std::string sign_in_page_url(std::string_view challenge, std::uint16_t port, Pro
     return url->str();
 }
 
-void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start) {
+namespace {
+
+// Where an attempt's sign-in page goes.
+enum class SignInLink { to_browser, to_clipboard };
+
+void start_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd socket) {
+    spawn_detached([app = std::move(app), verifier = std::move(verifier), socket = std::move(socket)]() mutable {
+        run_sign_in_receiver(std::move(app), std::move(verifier), std::move(socket));
+    });
+}
+
+void start_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start, SignInLink link,
+                   Language language);
+
+// The bar's buttons hold the app weakly: the message lives in the window,
+// which the app owns.
+shell::MessageAction retry_action(const std::string& label, const shell::AppHandlePtr& app,
+                                  const Url& sign_in_start, SignInLink link, Language language) {
+    std::weak_ptr<shell::AppHandle> weak_app = app;
+    return {label, [weak_app, sign_in_start, link, language] {
+                if (auto app = weak_app.lock()) start_sign_in(app, sign_in_start, link, language);
+            }};
+}
+
+void say_no_browser(const shell::AppHandlePtr& app, const Url& sign_in_start, Language language) {
+    const MessageTexts& texts = message_texts(language);
+    show_in_main_window(app, {shell::MessageKind::error,
+                              texts.no_browser,
+                              {retry_action(texts.copy_link, app, sign_in_start, SignInLink::to_clipboard, language),
+                               retry_action(texts.try_again, app, sign_in_start, SignInLink::to_browser, language)}});
+}
+
+void start_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start, SignInLink link,
+                   Language language) {
     if (!app) return;
     ProviderHint hint = provider_hint(sign_in_start);
     shell::AppHandlePtr receiver_app = app;
@@ -54,31 +87,54 @@ void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_st
     // Listening before the browser opens: a callback that arrives before the
     // receiver thread runs waits in the backlog.
     auto listener = open_loopback_listener();
-    if (!listener) return;
+    if (!listener) {
+        const MessageTexts& texts = message_texts(language);
+        show_in_main_window(app, {shell::MessageKind::error,
+                                  texts.sign_in_not_started,
+                                  {retry_action(texts.try_again, app, sign_in_start, link, language)}});
+        return;
+    }
 
     std::string verifier = make_verifier();
     std::string page = sign_in_page_url(challenge_for(verifier), listener->port, hint);
+
+    if (link == SignInLink::to_clipboard) {
+        // Nobody is launched, so nothing can fail before the user pastes:
+        // the receiver waits from now on.
+        app->clipboard().copy_text(page);
+        start_receiver(std::move(receiver_app), std::move(verifier), std::move(listener->socket));
+        show_in_main_window(app, {shell::MessageKind::info, message_texts(language).link_copied, {}});
+        return;
+    }
 
     // The receiver starts once the browser has been launched: a callback that
     // arrives sooner waits in the listener's backlog. If no browser can be
     // launched nobody can ever call back, so the listener is closed at once
     // (it goes with the attempt) rather than kept for the receiver's
-    // lifetime.
+    // lifetime, and the window says so.
     auto attempt = std::make_shared<PendingAttempt>(
         PendingAttempt{std::move(receiver_app), std::move(verifier), std::move(listener->socket)});
-    app->opener().open_url(page, [attempt](shell::OpenResult result) {
+    app->opener().open_url(page, [attempt, sign_in_start, language](shell::OpenResult result) {
         if (result != shell::OpenResult::opened) {
             std::fputs("tovaru: sign-in abandoned: no browser could be opened\n", stderr);
             attempt->socket.reset();
             attempt->verifier.clear();
-            attempt->app.reset();
+            auto app = std::move(attempt->app);
+            say_no_browser(app, sign_in_start, language);
             return;
         }
-        spawn_detached([app = std::move(attempt->app), verifier = std::move(attempt->verifier),
-                        socket = std::move(attempt->socket)]() mutable {
-            run_sign_in_receiver(std::move(app), std::move(verifier), std::move(socket));
-        });
+        start_receiver(std::move(attempt->app), std::move(attempt->verifier), std::move(attempt->socket));
     });
+}
+
+}  // namespace
+
+void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start, Language language) {
+    start_sign_in(app, sign_in_start, SignInLink::to_browser, language);
+}
+
+void copy_sign_in_link(const shell::AppHandlePtr& app, const Url& sign_in_start, Language language) {
+    start_sign_in(app, sign_in_start, SignInLink::to_clipboard, language);
 }
 
 }  // namespace tovaru

@@ -22,6 +22,7 @@ public:
     virtual Badge& badge() = 0;
     virtual Notifier& notifier() = 0;
     virtual FileViewer& file_viewer() = 0;
+    virtual Clipboard& clipboard() = 0;
 };
 
 using AppHandlePtr = std::shared_ptr<AppHandle>;

@@ -46,4 +46,12 @@ public:
     virtual void show_file(const std::string& absolute_path) = 0;
 };
 
+// The desktop's clipboard (the one Ctrl+V pastes from).
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Asynchronous; from any thread.
+    virtual void copy_text(const std::string& text) = 0;
+};
+
 }  // namespace tovaru::shell

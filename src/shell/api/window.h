@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/api/activation_token.h"
+#include "shell/api/window_message.h"
 
 namespace tovaru::shell {
 
@@ -29,6 +30,10 @@ public:
     // A hidden window, or a minimised one that unminimize() was not asked
     // to restore just before, is left alone.
     virtual void focus(const ActivationToken& activation_token) = 0;
+    // Shows a message in the window's message bar, in place of the one it
+    // shows (the latest news is what the user can act on). Never takes the
+    // keyboard focus from the page.
+    virtual void show_message(WindowMessage message) = 0;
 
     // Queries. nullopt when the answer cannot be had (window gone).
     virtual std::optional<bool> is_focused() = 0;

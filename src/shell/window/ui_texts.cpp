@@ -10,9 +10,9 @@ std::string UiTexts::matches(unsigned count) const {
 UiTexts ui_texts_for(Language language) {
     if (language == Language::japanese)
         return {"ブラウザで開く", "ページ内を検索", "次を検索", "前を検索", "見つかりません",
-                "Tovaru の画面が何度も続けて止まったため、読み込みを中断しました。", "もう一度試す", true};
+                "Tovaru の画面が何度も続けて止まったため、読み込みを中断しました。", "もう一度試す", "閉じる", true};
     return {"Open in Browser", "Find in page", "Next match", "Previous match", "No matches",
-            "Tovaru stopped loading because the page kept crashing.", "Try again", false};
+            "Tovaru stopped loading because the page kept crashing.", "Try again", "Close", false};
 }
 
 }  // namespace tovaru::shell

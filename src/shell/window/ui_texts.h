@@ -18,6 +18,8 @@ struct UiTexts {
     std::string no_matches;
     std::string web_process_stopped;
     std::string try_again;
+    // A close button's name (the find bar's, the message bar's).
+    std::string close;
     // "3 matches"
     std::string matches(unsigned count) const;
     bool japanese = false;

@@ -43,6 +43,7 @@ constexpr std::array kShortcuts{
     Shortcut{"XF86Forward", kNoModifier, ShiftRule::exact, WindowAction::forward},
     Shortcut{"F11", kNoModifier, ShiftRule::exact, WindowAction::toggle_fullscreen},
     Shortcut{"f", kCtrl, ShiftRule::exact, WindowAction::find},
+    Shortcut{"F6", kNoModifier, ShiftRule::exact, WindowAction::focus_message},
     Shortcut{"p", kCtrl, ShiftRule::exact, WindowAction::print},
     Shortcut{"q", kCtrl, ShiftRule::exact, WindowAction::quit},
 };

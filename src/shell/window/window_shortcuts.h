@@ -17,6 +17,8 @@ enum class WindowAction {
     forward,
     toggle_fullscreen,
     find,
+    // Into the message bar's buttons and back to the page.
+    focus_message,
     print,
     quit,
 };

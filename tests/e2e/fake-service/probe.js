@@ -41,11 +41,18 @@
     report_finish();
   }
 
+  // Where the viewport's corner is on the screen, as the last pointer move
+  // over the page showed it: the window may show a bar above the page.
+  var viewport_origin = null;
+  document.addEventListener('mousemove', function (e) {
+    viewport_origin = { x: e.screenX - e.clientX, y: e.screenY - e.clientY };
+  }, true);
+
   function element_rect(id) {
     var el = document.getElementById(id);
     if (!el) return null;
     var r = el.getBoundingClientRect();
-    return { x: r.left, y: r.top, width: r.width, height: r.height };
+    return { x: r.left, y: r.top, width: r.width, height: r.height, origin: viewport_origin };
   }
 
   function invoke(action) {

@@ -78,6 +78,9 @@ export async function press_accessible(pid, node, action) {
 
 // Waits until the tree has a node matching the query, and returns it.
 export function wait_accessible(pid, query, { web = false, timeout = 15000 } = {}) {
-    return wait_for(async () => find_accessible(await accessible_tree(pid, { web, timeout }), query)[0],
+    // One bound for the whole wait: each reading gets what is left of it.
+    const deadline = Date.now() + timeout;
+    const left = () => Math.max(1000, deadline - Date.now());
+    return wait_for(async () => find_accessible(await accessible_tree(pid, { web, timeout: left() }), query)[0],
         { timeout, what: `an accessible ${JSON.stringify(query, (k, v) => (v instanceof RegExp ? String(v) : v))}` });
 }

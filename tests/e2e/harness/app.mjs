@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-    click_at, close_window, focused_window, screenshot, window_geometry, window_title, windows_of,
+    click_at, close_window, focused_window, on_wayland, screenshot, window_geometry, window_title, windows_of, xdotool,
 } from './desktop.mjs';
 import { service } from './service.mjs';
 import { sleep, wait_for } from './wait.mjs';
@@ -31,7 +31,9 @@ esac
 // and for a few schemes that must never reach the desktop (a help viewer's,
 // a file share's and an application's own), so that handing one on shows.
 // auto_sign_in: the browser also completes each sign-in (for the demo).
-export function make_home(name, { auto_sign_in = false } = {}) {
+// browser: 'unlaunchable' registers a default browser that cannot be
+// started, as on a desktop whose browser is gone (see below).
+export function make_home(name, { auto_sign_in = false, browser = 'recording' } = {}) {
     instance_count += 1;
     const root = fs.mkdtempSync(path.join(work, `${name ?? 'app'}-${instance_count}-`));
     const dirs = {
@@ -56,11 +58,18 @@ export function make_home(name, { auto_sign_in = false } = {}) {
         (auto_sign_in ? AUTO_SIGN_IN : ''), { mode: 0o755 });
     fs.mkdirSync(path.join(dirs.data, 'applications'));
     const schemes = ['http', 'https', 'mailto', 'ghelp', 'smb', 'x-e2e-app'].map((s) => `x-scheme-handler/${s}`);
-    fs.writeFileSync(path.join(dirs.data, 'applications', 'e2e-browser.desktop'),
+    // An unlaunchable browser is started by D-Bus activation, for which the
+    // private bus has no service: the launch fails and GIO says so. (A
+    // browser whose program fails to run is no use: GIO starts every program
+    // through gio-launch-desktop, whose own start is all it reports.) It is
+    // still the default, so no browser of the system stands in for it.
+    const desktop_id = browser === 'unlaunchable' ? 'test.e2e.NoBrowser.desktop' : 'e2e-browser.desktop';
+    fs.writeFileSync(path.join(dirs.data, 'applications', desktop_id),
         '[Desktop Entry]\nType=Application\nName=E2E Browser\nNoDisplay=true\n' +
-        `Exec=${recorder} %u\nMimeType=${schemes.join(';')};\n`);
+        `Exec=${recorder} %u\nMimeType=${schemes.join(';')};\n` +
+        (browser === 'unlaunchable' ? 'DBusActivatable=true\n' : ''));
     fs.writeFileSync(path.join(dirs.config, 'mimeapps.list'),
-        '[Default Applications]\n' + schemes.map((s) => `${s}=e2e-browser.desktop\n`).join(''));
+        '[Default Applications]\n' + schemes.map((s) => `${s}=${desktop_id}\n`).join(''));
     return dirs;
 }
 
@@ -141,12 +150,26 @@ export class App {
     downloads_dir() { return path.join(this.dirs.home, 'Downloads'); }
 
     // Clicks an element of the "/app" page with the real pointer: the page
-    // reports where the element is, then the pointer goes there.
+    // reports where the element is, then the pointer goes there. The pointer
+    // passes over the page's lower half first, so that the page knows where
+    // its viewport is on the screen: a message bar above the page moves it.
     async click(id) {
+        if (!on_wayland) {
+            const { width, height } = await this.geometry();
+            await xdotool('mousemove', '--window', this.window, '--sync', Math.round(width / 2), Math.round(height * 0.75));
+            await xdotool('mousemove_relative', '--sync', 3, 3);
+            await sleep(100);
+        }
         const since = await service.mark();
         await service.action({ type: 'rect', id });
         const report = await service.wait_report({ event: 'rect', data: (d) => d.id === id }, { since });
-        const { x, y, width, height } = report.data.rect;
+        const { x, y, width, height, origin } = report.data.rect;
+        if (origin && !on_wayland) {
+            await xdotool('mousemove', '--sync', Math.round(origin.x + x + width / 2), Math.round(origin.y + y + height / 2));
+            await xdotool('click', '1');
+            await xdotool('mousemove', '--sync', 1919, 1079);
+            return;
+        }
         await click_at(this.window, x + width / 2, y + height / 2);
     }
 
@@ -192,13 +215,13 @@ export class App {
 
 // Starts the app with a fresh private home (or the given one) and waits for
 // its window. Options: dirs, env (extra variables), wait_window (default
-// true), auto_sign_in (see make_home), accessible (the app joins the
+// true), auto_sign_in and browser (see make_home), accessible (the app joins the
 // accessibility bus, for accessibility.mjs; off by default, as GTK's bridge
 // costs every start a bus launcher).
 export async function start_app({
-    name, dirs, env = {}, wait_window = true, auto_sign_in = false, accessible = false,
+    name, dirs, env = {}, wait_window = true, auto_sign_in = false, accessible = false, browser,
 } = {}) {
-    const home = dirs ?? make_home(name, { auto_sign_in });
+    const home = dirs ?? make_home(name, { auto_sign_in, browser });
     const bridge = accessible ? { NO_AT_BRIDGE: undefined } : {};
     const app = new App(home, app_environment(home, { ...bridge, ...env }));
     if (wait_window) await app.wait_window();

@@ -162,3 +162,18 @@ export function badge_updates(since = 0) {
     return bus_events({ kind: 'launcher', member: 'Update' }, since)
         .map((event) => ({ t: event.t, app_uri: event.app_uri, ...event.properties }));
 }
+
+// The text on the display's clipboard (the one Ctrl+V pastes), read as
+// another X client would: through GTK, from Debian's Python. X11 only.
+const CLIPBOARD_READER = `
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "", end="")
+`;
+
+export async function clipboard_text() {
+    const { stdout } = await run('/usr/bin/python3', ['-c', CLIPBOARD_READER], X_TIMEOUT);
+    return stdout;
+}

@@ -9,7 +9,7 @@ export {
     accessible_text, accessible_tree, find_accessible, press_accessible, wait_accessible,
 } from './accessibility.mjs';
 export {
-    activation_token, badge_updates, blur_all, on_wayland, sway_windows, swaymsg, bus_events, bus_mark, click_at, focus_window, focused_window,
+    activation_token, badge_updates, blur_all, clipboard_text, on_wayland, sway_windows, swaymsg, bus_events, bus_mark, click_at, focus_window, focused_window,
     screenshot, wait_bus_event, window_geometry, windows_of, xdotool,
 } from './desktop.mjs';
 export { service } from './service.mjs';

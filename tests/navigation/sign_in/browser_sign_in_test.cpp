@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "navigation/sign_in/pkce.h"
 #include "support/test_urls.h"
@@ -171,6 +173,91 @@ TEST(StartBrowserSignIn, ABrowserThatCannotBeOpenedClosesTheListenerAtOnce) {
     ASSERT_GE(pairs.size(), 2u);
     EXPECT_FALSE(accepts_connections(static_cast<std::uint16_t>(std::stoi(pairs[1].second))))
         << "nobody can call back, so nothing is left listening";
+}
+
+std::uint16_t port_of(const std::string& sign_in_page) {
+    for (const auto& [name, value] : parse_or_die(sign_in_page).query_pairs())
+        if (name == "port") return static_cast<std::uint16_t>(std::stoi(value));
+    return 0;
+}
+
+std::string challenge_of(const std::string& sign_in_page) {
+    return parse_or_die(sign_in_page).query_pairs().at(0).second;
+}
+
+std::vector<std::string> labels(const shell::WindowMessage& message) {
+    std::vector<std::string> result;
+    for (const auto& action : message.actions) result.push_back(action.label);
+    return result;
+}
+
+// The browser can not be started: the window says so, and its "copy link"
+// starts a hand-off of its own whose link, opened in any browser, still
+// finishes the sign-in through the loopback receiver.
+TEST(SignInWithoutABrowser, CopyLinkStartsAFreshHandOffThatACallbackFinishes) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    auto window = fake->add_window("main");
+    fake->open_result = shell::OpenResult::failed;
+    auto start = parse_or_die(expand_home("{home}/api/auth/quendo/start?provider=microsoft"));
+    start_browser_sign_in(fake, start, Language::english);
+
+    ASSERT_EQ(window->messages().size(), 1u);
+    const auto said = window->messages().back();
+    EXPECT_EQ(said.kind, shell::MessageKind::error);
+    EXPECT_EQ(said.text, message_texts(Language::english).no_browser);
+    EXPECT_EQ(labels(said), (std::vector<std::string>{"Copy Link", "Try Again"}));
+
+    ASSERT_TRUE(window->press("Copy Link"));
+    ASSERT_EQ(fake->copied.size(), 1u);
+    EXPECT_EQ(fake->opened.size(), 1u) << "copying opens nothing";
+    const std::string link = fake->copied[0];
+    EXPECT_TRUE(link.starts_with(home_origin_text() + "/desktop-login?ch=")) << link;
+    EXPECT_TRUE(link.ends_with("&provider=microsoft")) << link;
+    EXPECT_NE(challenge_of(link), challenge_of(fake->opened[0])) << "a fresh verifier";
+    EXPECT_EQ(window->messages().back().text, message_texts(Language::english).link_copied);
+    EXPECT_TRUE(window->messages().back().actions.empty());
+
+    // The browser the user pasted the link into comes back with a code.
+    const std::string code = "Sg_7-kQ2mZx9pL4vW8rT1yN6";
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port_of(link));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /cb?code=" + code + " HTTP/1.1\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char answer[16] = {};
+    ::recv(fd, answer, sizeof answer - 1, MSG_WAITALL);
+    ::close(fd);
+    EXPECT_TRUE(std::string(answer).starts_with("HTTP/1.1 200")) << answer;
+
+    ASSERT_TRUE(window->wait_for_requests(1));
+    const std::string navigated = window->requests().front();
+    const std::string prefix = "navigate " + home_origin_text() + "/desktop-finish#c=" + code + "&v=";
+    ASSERT_TRUE(navigated.starts_with(prefix)) << navigated;
+    EXPECT_EQ(challenge_for(navigated.substr(prefix.size())), challenge_of(link))
+        << "the copied link's own verifier";
+}
+
+TEST(SignInWithoutABrowser, TryAgainOpensTheBrowserAgainAndSaysSoAgainIfItStillFails) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    auto window = fake->add_window("main");
+    fake->open_result = shell::OpenResult::failed;
+    start_browser_sign_in(fake, parse_or_die(expand_home("{home}/api/auth/quendo/start")));
+    ASSERT_EQ(window->messages().size(), 1u);
+    EXPECT_EQ(labels(window->messages().back()), (std::vector<std::string>{"リンクをコピー", "再試行"}))
+        << "Japanese unless told otherwise";
+
+    ASSERT_TRUE(window->press("再試行"));
+    EXPECT_EQ(fake->opened.size(), 2u);
+    EXPECT_EQ(window->messages().size(), 2u);
+
+    fake->open_result = shell::OpenResult::opened;
+    ASSERT_TRUE(window->press("再試行"));
+    EXPECT_EQ(fake->opened.size(), 3u);
+    EXPECT_EQ(window->messages().size(), 2u) << "a browser that opens needs no word";
+    EXPECT_TRUE(fake->copied.empty());
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"ctrl_left_moves_by_word", {"Left", kCtrl}, std::nullopt},
                       ShortcutCase{"f11", {"F11", kNoModifier}, WindowAction::toggle_fullscreen},
                       ShortcutCase{"ctrl_f", {"f", kCtrl}, WindowAction::find},
+                      ShortcutCase{"f6", {"F6", kNoModifier}, WindowAction::focus_message},
                       ShortcutCase{"ctrl_p", {"p", kCtrl}, WindowAction::print},
                       ShortcutCase{"ctrl_q", {"q", kCtrl}, WindowAction::quit},
                       ShortcutCase{"ctrl_shift_q_is_not_quit", {"Q", kCtrl | kShift}, std::nullopt},

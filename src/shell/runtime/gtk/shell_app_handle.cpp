@@ -1,5 +1,6 @@
 #include "shell/runtime/gtk/shell_app_handle.h"
 
+#include "shell/desktop/gtk/gtk_clipboard.h"
 #include "shell/runtime/gtk/main_thread.h"
 
 namespace tovaru::shell::gtk {
@@ -23,7 +24,8 @@ ShellAppHandle::ShellAppHandle()
       m_file_viewer(m_silent.get()),
       m_notifier(m_silent.get()),
       m_badge(m_silent.get()),
-      m_download_activity(m_silent.get()) {}
+      m_download_activity(m_silent.get()),
+      m_clipboard(std::make_unique<GtkTextClipboard>()) {}
 
 ShellAppHandle::~ShellAppHandle() = default;
 
@@ -61,6 +63,8 @@ FileViewer& ShellAppHandle::file_viewer() {
     std::lock_guard lock(m_mutex);
     return *m_file_viewer;
 }
+
+Clipboard& ShellAppHandle::clipboard() { return *m_clipboard; }
 
 std::shared_ptr<Window> ShellAppHandle::window(std::string_view label) { return find_window(label); }
 

@@ -41,6 +41,7 @@ public:
     FileViewer& file_viewer() override;
     // The shell's own, not the features': only its download hooks report.
     DownloadActivityView& download_activity();
+    Clipboard& clipboard() override;
 
     // Main thread: the shell's own bookkeeping of its windows.
     bool add_window(std::shared_ptr<WebViewWindow> window);
@@ -58,6 +59,7 @@ private:
     Notifier* m_notifier;
     Badge* m_badge;
     DownloadActivityView* m_download_activity;
+    std::unique_ptr<Clipboard> m_clipboard;
     std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<WebViewWindow>, std::less<>> m_windows;
 };

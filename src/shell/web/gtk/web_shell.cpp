@@ -9,6 +9,7 @@
 #include "shell/web/gtk/bridge_scripts.h"
 #include "shell/web/gtk/developer_tools.h"
 #include "shell/downloads/gtk/download_panel.h"
+#include "shell/window/gtk/message_bar.h"
 #include "shell/web/gtk/navigation_hooks.h"
 #include "shell/web/gtk/permission_requests.h"
 #include "shell/web/gtk/web_process_sandbox.h"
@@ -133,8 +134,8 @@ void connect_web_view(WebKitWebView* web_view, const WindowSpec& description, co
     recover_when_web_process_ends(web_view, pages.first, pages.stopped, texts);
 }
 
-// The top-level window around the view, with the find bar above the page, the
-// downloads panel below it and the window's shortcuts.
+// The top-level window around the view, with the message bar and the find bar
+// above the page, the downloads panel below it and the window's shortcuts.
 GtkWindow* make_window(const WindowSpec& description, const WindowIcon& icon, WebKitWebView* web_view,
                        const UiTexts& texts, GtkWidget* downloads_panel) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -146,10 +147,14 @@ GtkWindow* make_window(const WindowSpec& description, const WindowIcon& icon, We
     gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
                                 description.min_height > 0 ? description.min_height : -1);
     set_icon(window, icon);
-    // The find bar slides in above the page; the page takes the rest.
+    // The message bar and the find bar slide in above the page; the page
+    // takes the rest.
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* message_bar = MessageBar::create(web_view, texts);
     GtkWidget* find_bar = FindBar::create(web_view, texts);
+    gtk_box_pack_start(GTK_BOX(column), message_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
+    MessageBar::remember(window, message_bar);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
     // Downloads show below the page, only while there is something to show.
     gtk_box_pack_end(GTK_BOX(column), downloads_panel, FALSE, FALSE, 0);

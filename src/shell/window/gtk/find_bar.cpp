@@ -19,11 +19,36 @@ WebKitFindController* finder(WebKitWebView* web_view) {
     return webkit_web_view_get_find_controller(web_view);
 }
 
+// Named for screen readers by what it does; left alone, an icon button is
+// named after its icon ("Up", "Down") or not at all.
+void name_for_screen_readers(GtkWidget* widget, const std::string& name) {
+    atk_object_set_name(gtk_widget_get_accessible(widget), name.c_str());
+}
+
 GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
     gtk_widget_set_tooltip_text(button, tooltip.c_str());
+    name_for_screen_readers(button, tooltip);
     gtk_widget_set_can_focus(button, FALSE);
     return button;
+}
+
+struct CloseButtonSearch {
+    GtkWidget* own_row;
+    const std::string* name;
+};
+
+// GtkSearchBar's close button is its own, an unnamed icon; it is found
+// among the bar's internal children, outside the row we packed.
+void name_close_button(GtkWidget* widget, gpointer data) {
+    auto* search = static_cast<CloseButtonSearch*>(data);
+    if (widget == search->own_row) return;
+    if (GTK_IS_BUTTON(widget)) {
+        gtk_widget_set_tooltip_text(widget, search->name->c_str());
+        name_for_screen_readers(widget, *search->name);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), name_close_button, data);
+    }
 }
 
 }  // namespace
@@ -48,6 +73,7 @@ FindBar::Buttons FindBar::build_row() {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     m_entry = gtk_search_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(m_entry), m_texts.find_placeholder.c_str());
+    name_for_screen_readers(m_entry, m_texts.find_placeholder);
     // Narrow at the least, so the bar never makes the window's minimum width
     // larger than the page's; wide when there is room.
     gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 10);
@@ -61,6 +87,8 @@ FindBar::Buttons FindBar::build_row() {
     gtk_box_pack_start(GTK_BOX(row), buttons.next, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), m_count, FALSE, FALSE, 6);
     gtk_container_add(GTK_CONTAINER(m_bar), row);
+    CloseButtonSearch search{row, &m_texts.close};
+    gtk_container_forall(GTK_CONTAINER(m_bar), name_close_button, &search);
     gtk_search_bar_connect_entry(GTK_SEARCH_BAR(m_bar), GTK_ENTRY(m_entry));
     gtk_widget_show_all(row);
     return buttons;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/presenting/gtk/display_backend.h"
+#include "shell/window/gtk/message_bar.h"
 #include "shell/runtime/gtk/main_thread.h"
 #include "shell/presenting/gtk/window_presenter.h"
 
@@ -74,6 +75,16 @@ void WebViewWindow::focus(const ActivationToken& activation_token) {
             }
         },
         activation_token);
+}
+
+void WebViewWindow::show_message(WindowMessage message) {
+    // The message's actions run on the main thread, so the message is made
+    // and destroyed there too, whichever thread asked.
+    auto shared = std::make_shared<WindowMessage>(std::move(message));
+    run_on_main_thread([self = shared_from_this(), shared] {
+        if (!self->m_window) return;
+        if (MessageBar* bar = MessageBar::of_window(self->m_window)) bar->show(std::move(*shared));
+    });
 }
 
 std::optional<bool> WebViewWindow::is_focused() {

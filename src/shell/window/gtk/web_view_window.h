@@ -30,6 +30,7 @@ public:
     void unminimize() override;
     void show() override;
     void focus(const ActivationToken& activation_token) override;
+    void show_message(WindowMessage message) override;
 
     std::optional<bool> is_focused() override;
     std::optional<bool> is_minimized() override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/window/gtk/find_bar.h"
+#include "shell/window/gtk/message_bar.h"
 #include "shell/web/gtk/web_view_hooks.h"
 #include "shell/window/history_step.h"
 #include "shell/window/scroll_zoom.h"
@@ -198,6 +199,9 @@ void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAct
             if (auto* bar = FindBar::of(
                     static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kFindBarWidgetKey))))
                 bar->open();
+            break;
+        case WindowAction::focus_message:
+            if (MessageBar* bar = MessageBar::of_window(window)) bar->toggle_focus();
             break;
         case WindowAction::print:
             print(window, web_view);

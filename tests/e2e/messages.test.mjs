@@ -1,0 +1,169 @@
+// What the window's message bar says and offers, read and pressed over the
+// accessibility bus as a screen reader user would: a link the page asked for
+// without a click, a redirect loop that was cut, and a sign-in with no
+// browser to open. The app runs with LANG=C.UTF-8, so the texts are English.
+
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import { after, before, test } from 'node:test';
+
+import {
+    accessible_text, clipboard_text, ensure_app_page, find_accessible, focus_window, press_accessible, service,
+    sleep, start_app, wait_accessible, wait_app_page, wait_for, xdotool,
+} from './harness/lib.mjs';
+import { accessible_tree } from './harness/accessibility.mjs';
+
+let app;
+
+before(async () => {
+    await service.reset();
+    app = await start_app({ name: 'messages', accessible: true });
+    await wait_app_page();
+    // On the accessibility bus before any test reads it: a slow start fails
+    // here, once and plainly.
+    await accessible_tree(app.pid, { timeout: 30000 });
+});
+
+after(async () => {
+    await app?.stop();
+});
+
+// The message on show now, whose text matches: the bar, as an alert.
+function wait_message(text, { timeout = 15000 } = {}) {
+    return wait_accessible(app.pid, { role: 'alert', state: 'showing', name: text }, { timeout });
+}
+
+function buttons(alert) {
+    return find_accessible(alert, { role: 'push button' }).map((b) => b.name);
+}
+
+function button(alert, name) {
+    const [found] = find_accessible(alert, { role: 'push button', name });
+    assert.ok(found, `a button "${name}" in ${JSON.stringify(buttons(alert))}`);
+    return found;
+}
+
+async function no_message_shown() {
+    const tree = await accessible_tree(app.pid);
+    return find_accessible(tree, { role: 'alert', state: 'showing' }).length === 0;
+}
+
+let tags = 0;
+async function page_eval(script) {
+    tags += 1;
+    const tag = `m${tags}`;
+    const since = await service.mark();
+    await service.action({ type: 'eval', tag, script });
+    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
+    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
+    return report.data.value;
+}
+
+test('a link the page asked for without a click is offered, the last of several, and opens on its button', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval('location.href = "mailto:held@tovaru.test"; 1');
+    await wait_message('This page wants to open mail.');
+    await page_eval('location.href = "https://other.test/held?x=1"; 1');
+    const alert = await wait_message('This page wants to open other.test.');
+    assert.ok(accessible_text(alert).includes('This page wants to open other.test.'), 'the text is read out');
+    assert.deepEqual(buttons(alert).sort(), ['Close', 'Open in Browser']);
+    await sleep(500);
+    assert.deepEqual(app.browser_log().slice(logged), [], 'nothing left the window on its own');
+
+    // It took the place of the first message, so its button waits a moment
+    // before it can be pressed.
+    await wait_for(() => press_accessible(app.pid, button(alert, 'Open in Browser')).then(() => true),
+        { timeout: 5000, what: 'the button to be pressed' });
+    await app.wait_browser_url((url) => url === 'https://other.test/held?x=1', { after: logged });
+    await wait_for(no_message_shown, { what: 'the bar to go once its button was pressed' });
+    assert.deepEqual(app.browser_log().slice(logged).map((e) => e.url), ['https://other.test/held?x=1']);
+});
+
+test('a sign-in start asked for without a click is offered as a sign-in button', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval('location.href = "/api/auth/quendo/start"; 1');
+    const alert = await wait_message(/^This page wants to sign you in/);
+    assert.deepEqual(buttons(alert), ['Sign In', 'Close']);
+    await sleep(300);
+    assert.equal(app.browser_log().length, logged, 'no sign-in before the press');
+    await press_accessible(app.pid, button(alert, 'Sign In'));
+    await app.wait_browser_url((url) => url.startsWith('https://tovaru.test/desktop-login?ch='), { after: logged });
+});
+
+test('a refused scheme asked for without a click stays refused and is not offered', async () => {
+    await ensure_app_page();
+    await page_eval('location.href = "ghelp:held"; 1');
+    await sleep(1500);
+    assert.ok(await no_message_shown());
+});
+
+test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc puts it away, Enter tries again', async () => {
+    await ensure_app_page();
+    await service.configure({ app_redirect: '/' });
+    let alert;
+    try {
+        await app.click('link-home');
+        alert = await wait_message(/keeps redirecting/);
+    } finally {
+        await service.configure({ app_redirect: null });
+    }
+    assert.equal(alert.name, 'The service keeps redirecting, so the page could not be opened.');
+    assert.deepEqual(buttons(alert), ['Try Again', 'Open in Browser', 'Close']);
+
+    await focus_window(app.window);
+    await xdotool('key', '--clearmodifiers', 'F6');
+    await wait_accessible(app.pid, { role: 'push button', name: 'Try Again', state: 'focused' });
+    await xdotool('key', '--clearmodifiers', 'Escape');
+    await wait_for(no_message_shown, { what: 'Esc to put the bar away' });
+
+    // Shown again (the loop runs into the guard once more), then tried
+    // again from the keyboard, now that the service answers "/app".
+    await service.configure({ app_redirect: '/' });
+    try {
+        await app.click('link-home');
+        await wait_message(/keeps redirecting/);
+    } catch (error) {
+        await service.configure({ app_redirect: null });
+        throw error;
+    }
+    await service.configure({ app_redirect: null });
+    const since = await service.mark();
+    await focus_window(app.window);
+    await xdotool('key', '--clearmodifiers', 'F6');
+    await wait_accessible(app.pid, { role: 'push button', name: 'Try Again', state: 'focused' });
+    await xdotool('key', '--clearmodifiers', 'Return');
+    await wait_app_page({ since });
+    assert.ok(await no_message_shown());
+});
+
+test('with no browser to open, sign-in says so and a copied link still signs in through the loopback receiver', async () => {
+    await app.stop();
+    app = await start_app({ name: 'no-browser', accessible: true, browser: 'unlaunchable' });
+    await wait_app_page();
+    await app.click('link-signin');
+    // A fresh app: the accessibility bus may take a while to list it on a
+    // busy machine.
+    const alert = await wait_message(/^No browser could be opened to sign in/, { timeout: 30000 });
+    assert.deepEqual(buttons(alert), ['Copy Link', 'Try Again', 'Close']);
+
+    await press_accessible(app.pid, button(alert, 'Copy Link'));
+    await wait_message(/^Sign-in link copied/);
+    const link = await wait_for(async () => {
+        const text = await clipboard_text();
+        return text.startsWith('https://tovaru.test/desktop-login?') ? text : null;
+    }, { what: 'the sign-in link on the clipboard' });
+    const parsed = new URL(link);
+    assert.match(parsed.searchParams.get('ch'), /^[A-Za-z0-9_-]{43}$/);
+
+    // Any browser the user pastes it into comes back to the copied port.
+    const since = await service.mark();
+    const code = crypto.randomBytes(24).toString('base64url');
+    const answer = await fetch(`http://127.0.0.1:${parsed.searchParams.get('port')}/cb?code=${code}`);
+    assert.equal(answer.status, 200);
+    const finish = await service.wait_report({ page: 'finish', event: 'finish', top: true, data: (d) => d.c === code },
+        { since });
+    const verifier = finish.data.v;
+    assert.equal(crypto.createHash('sha256').update(verifier).digest('base64url'), parsed.searchParams.get('ch'));
+});
