@@ -28,7 +28,8 @@ std::string lower(std::string_view text) {
 bool is_sound_host(const std::string& host) {
     for (unsigned char c : host) {
         if (c <= 0x20 || c == 0x7f) return false;
-        if (std::string_view("#/<>?@[\\]^|%").find(static_cast<char>(c)) != std::string_view::npos) return false;
+        if (std::string_view("#/<>?@[\\]^|%").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
     }
     return host.find(':') == std::string::npos || g_hostname_is_ip_address(host.c_str());
 }

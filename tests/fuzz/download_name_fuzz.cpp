@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
 
     std::string cleaned = tovaru::clean_file_name(input);
-    if (!is_utf8(cleaned) || cleaned.find('/') != std::string::npos || cleaned.find('\0') != std::string::npos)
+    if (!is_utf8(cleaned) || cleaned.find('/') != std::string::npos ||
+        cleaned.find('\0') != std::string::npos)
         std::abort();
     if (!input.empty() && cleaned.empty()) std::abort();
     // Cleaning twice changes nothing more.

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto message = decode_launch_payload(input);
     if (!message) return 0;
-    if (!message->activation_token.empty() && !accepted_activation_token(message->activation_token)) std::abort();
+    if (!message->activation_token.empty() && !accepted_activation_token(message->activation_token))
+        std::abort();
     auto frame = encode_launch(*message);
     if (!frame) std::abort();  // what was read fits and holds no argument that reads as a field
     std::string_view whole(*frame);

@@ -17,7 +17,8 @@ namespace {
 
 bool same(const Url& a, const Url& b) {
     return a.scheme() == b.scheme() && a.userinfo() == b.userinfo() && a.host() == b.host() &&
-           a.port() == b.port() && a.path() == b.path() && a.query() == b.query() && a.fragment() == b.fragment();
+           a.port() == b.port() && a.path() == b.path() && a.query() == b.query() &&
+           a.fragment() == b.fragment();
 }
 
 void check_round_trip(const Url& url) {

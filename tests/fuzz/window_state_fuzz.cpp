@@ -16,8 +16,8 @@ using namespace tovaru::shell::gtk;
 namespace {
 
 bool sound(const WindowState& state) {
-    if (state.size && (state.size->width < 1 || state.size->width > kMaxWindowExtent || state.size->height < 1 ||
-                       state.size->height > kMaxWindowExtent))
+    if (state.size && (state.size->width < 1 || state.size->width > kMaxWindowExtent ||
+                       state.size->height < 1 || state.size->height > kMaxWindowExtent))
         return false;
     if (state.position && (state.position->x < kMinWindowCoordinate || state.position->x > kMaxWindowExtent ||
                            state.position->y < kMinWindowCoordinate || state.position->y > kMaxWindowExtent))

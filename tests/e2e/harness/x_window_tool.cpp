@@ -17,7 +17,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
 #include <poll.h>
 
 #include <cstdio>
@@ -101,8 +100,9 @@ int restore_slowly(Display* display, int delay_ms, int seconds) {
         XNextEvent(display, &event);
         if (event.type == ConfigureRequest) {
             const XConfigureRequestEvent& request = event.xconfigurerequest;
-            XWindowChanges changes{request.x,     request.y,       request.width, request.height,
-                                   request.border_width, request.above, request.detail};
+            XWindowChanges changes{
+                request.x,     request.y,     request.width, request.height, request.border_width,
+                request.above, request.detail};
             XConfigureWindow(display, request.window, request.value_mask, &changes);
         } else if (event.type == MapRequest) {
             poll(nullptr, 0, delay_ms);
@@ -120,7 +120,10 @@ int restore_slowly(Display* display, int delay_ms, int seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s close <window-id> | blur | fullscreen <count> <seconds> | restore <delay-ms> <seconds>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s close <window-id> | blur | fullscreen <count> <seconds> | restore <delay-ms> "
+                     "<seconds>\n",
+                     argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

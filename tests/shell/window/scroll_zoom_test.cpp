@@ -53,9 +53,9 @@ TEST(ScrollZoom, TurningBackOrStartingAgainDropsTheLeftover) {
 }
 
 TEST(ScrollZoom, DeltasThatAreNotNumbersAreIgnored) {
-    EXPECT_EQ(steps_for({std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0,
-                         -1}),
-              (std::vector<int>{0, 0, 0, -1}));
+    EXPECT_EQ(
+        steps_for({std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0, -1}),
+        (std::vector<int>{0, 0, 0, -1}));
 }
 
 }  // namespace

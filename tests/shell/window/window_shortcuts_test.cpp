@@ -74,7 +74,11 @@ TEST(ShortcutKey, ALetterOutsideTheLatinAlphabetMeansTheKeysLetterInTheFirstLati
         // Digits and signs are the same in every group, and not letters.
         {"digit_stays", "0", U'0', {"0", "0"}, "0"},
         {"function_key_stays", "F5", 0, {"F5", "F5"}, "F5"},
-        {"cyrillic_digit_row_sign_stays", "numerosign", U'\u2116', {"numbersign", "numerosign"}, "numerosign"},
+        {"cyrillic_digit_row_sign_stays",
+         "numerosign",
+         U'\u2116',
+         {"numbersign", "numerosign"},
+         "numerosign"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -99,18 +99,21 @@ void present_window_once_restored(GtkWindow* window, const ActivationToken& acti
             return FALSE;
         }),
         pending);
-    pending->timeout = g_timeout_add(kRestoreWaitMs, +[](gpointer data) -> gboolean {
-        auto* self = static_cast<PresentOnceRestored*>(data);
-        self->timeout = 0;
-        if (GtkWindow* still = self->window) {
-            // The launcher's busy cursor ends all the same, and the user
-            // learns where the window is.
-            if (!self->token.empty()) gdk_notify_startup_complete_with_id(self->token.c_str());
-            display_backend(still).request_attention(still);
-        }
-        self->end();
-        return G_SOURCE_REMOVE;
-    }, pending);
+    pending->timeout = g_timeout_add(
+        kRestoreWaitMs,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<PresentOnceRestored*>(data);
+            self->timeout = 0;
+            if (GtkWindow* still = self->window) {
+                // The launcher's busy cursor ends all the same, and the user
+                // learns where the window is.
+                if (!self->token.empty()) gdk_notify_startup_complete_with_id(self->token.c_str());
+                display_backend(still).request_attention(still);
+            }
+            self->end();
+            return G_SOURCE_REMOVE;
+        },
+        pending);
 }
 
 }  // namespace tovaru::shell::gtk
