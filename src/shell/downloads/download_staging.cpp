@@ -73,8 +73,8 @@ constexpr std::string_view kEnginePartSuffix = ".wkdownload";
 }  // namespace
 
 StagingFile create_staging_file(const std::string& destination) {
-    std::string folder = std::filesystem::path(destination).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(destination).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     // A new account may have no Downloads folder yet; as in a browser, the
     // first download makes it rather than failing.
     if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {

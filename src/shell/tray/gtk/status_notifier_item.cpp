@@ -117,7 +117,10 @@ GVariant* tooltip_variant(const StatusNotifierTray::State& state) {
     if (state.running_downloads > 0) {
         // In the tray's own language, so that its lines never mix two.
         const auto texts = download_texts(state.options.language);
-        text += (text.empty() ? "" : "\n") + texts.running(state.running_downloads);
+        // Appended piece by piece: GCC 12 at -O3 takes `"\n" + text` (an
+        // insert at the front of a temporary) for a copy that may overlap.
+        if (!text.empty()) text += '\n';
+        text += texts.running(state.running_downloads);
     }
     return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), state.options.title.c_str(), text.c_str());
 }
