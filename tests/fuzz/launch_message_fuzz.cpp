@@ -10,7 +10,6 @@
 #include "shell/instance/launch_message.h"
 
 using namespace tovaru::shell;
-using namespace tovaru::shell::gtk;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);

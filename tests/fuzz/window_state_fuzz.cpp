@@ -11,7 +11,6 @@
 #include "shell/window/zoom_steps.h"
 
 using namespace tovaru::shell;
-using namespace tovaru::shell::gtk;
 
 namespace {
 
