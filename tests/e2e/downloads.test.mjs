@@ -254,6 +254,11 @@ test('a run killed mid-download leaves no staging file after the next start', as
     fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-user.part'), 'mine');
     app.process.kill('SIGKILL');
     await app.exited;
+    // The engine's network process outlives the app for a moment and may
+    // tidy its own part file, or not; a staging file of ours, as a killed run
+    // leaves it, is laid beside whatever is left, so the next start always
+    // has one to clean.
+    fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-Kil1ed.part'), 'half');
     assert.ok(staging().length >= 1, 'left behind by the killed run');
     app = await start_app({ dirs: app.dirs });
     await wait_app_page();

@@ -64,10 +64,16 @@ test('offline at launch: the start page retries every 10 s, then opens "/app" by
     t.diagnostic(`retry ${gap} ms after the failed attempt`);
     assert.ok(gap >= 9500 && gap <= 12500, `retry after ${gap} ms`);
 
-    const offline_shot = await app.screenshot('start-page-offline');
+    // Taken once the button is drawn: right after a failed attempt the page
+    // may still be between its "checking" and "offline" states.
+    let box = null;
+    const offline_shot = await wait_for(async () => {
+        const shot = await app.screenshot('start-page-offline');
+        box = button_box(shot);
+        return box.width > 40 && box.height > 30 ? shot : null;
+    }, { timeout: 5000, what: 'the retry button on the offline page' }).catch(() => null);
+    assert.ok(offline_shot, `the retry button is shown: ${JSON.stringify(box)}`);
     assert.ok(colour_count(offline_shot) > 16, 'the start page shows something');
-    const box = button_box(offline_shot);
-    assert.ok(box.width > 40 && box.height > 30, `the retry button is shown: ${JSON.stringify(box)}`);
     assert.equal((await service.reports({ page: 'app' })).length, 0, 'no service page was loaded');
 
     const since = await service.mark();
