@@ -122,8 +122,17 @@ test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc pu
     // again from the keyboard, now that the service answers "/app".
     await service.configure({ app_redirect: '/' });
     try {
-        await app.click('link-home');
-        await wait_message(/keeps redirecting/);
+        // A click made while the page was still moving back up under the
+        // bar that just went away can miss the link; the user clicks again.
+        for (let attempt = 1; ; attempt++) {
+            await app.click('link-home');
+            try {
+                await wait_message(/keeps redirecting/, { timeout: 6000 });
+                break;
+            } catch (error) {
+                if (attempt === 3) throw error;
+            }
+        }
     } catch (error) {
         await service.configure({ app_redirect: null });
         throw error;
