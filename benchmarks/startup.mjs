@@ -9,10 +9,11 @@
 // window: the ratio of the medians and the median of the per-round ratios.
 //
 // Usage (inside the harness namespace):
-//   node startup.mjs [--runs=N] [--app-env=NAME=VALUE ...]
+//   node startup.mjs [--runs=N] [--settle=SECONDS] [--app-env=NAME=VALUE ...]
 // TOVARU_BARE_BIN names the bare window's binary; --app-env adds variables
 // to the app's environment only (for example to measure it with the
-// engine's default renderer).
+// engine's default renderer). --settle sets how long "/app" rests before the
+// memory is read (3 s unless given).
 
 import { spawn } from 'node:child_process';
 
@@ -25,7 +26,7 @@ const runs = Number(args.find((a) => a.startsWith('--runs='))?.slice(7) ?? 7);
 const app_env = Object.fromEntries(args.filter((a) => a.startsWith('--app-env='))
     .map((a) => a.slice(10)).map((kv) => [kv.slice(0, kv.indexOf('=')), kv.slice(kv.indexOf('=') + 1)]));
 const bare_binary = process.env.TOVARU_BARE_BIN ?? 'bare_engine_window';
-const SETTLE_MS = 3000;
+const SETTLE_MS = Number(args.find((a) => a.startsWith('--settle='))?.slice(9) ?? 3) * 1000;
 
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);

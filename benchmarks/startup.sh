@@ -3,7 +3,7 @@
 # Xvfb against the fake service, alternated in one run: launch → "/app",
 # PSS and USS of the whole process tree, medians and the app's ratios to the
 # bare window (see startup.mjs). Default 7 rounds.
-# Usage: benchmarks/startup.sh [rounds] [--app-env=NAME=VALUE ...]
+# Usage: benchmarks/startup.sh [rounds] [--settle=SECONDS] [--app-env=NAME=VALUE ...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
