@@ -41,6 +41,14 @@ mkdir -p "$chroot_dir/root/tovaru-desktop"
 git -C "$root_dir" archive HEAD | tar -x -C "$chroot_dir/root/tovaru-desktop"
 
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+# A machine's own certificate authorities (a proxy's, say) belong to the
+# machine, not to what the project installs: they come along, and Debian's
+# ca-certificates takes them in when the set-up installs it. Node.js reads
+# them through NODE_EXTRA_CA_CERTS where the machine sets that.
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+  mkdir -p "$chroot_dir/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$chroot_dir/usr/local/share/ca-certificates/"
+fi
 bind /proc /proc --rbind
 bind /sys /sys --rbind
 bind /dev /dev --rbind
@@ -50,7 +58,8 @@ bind tmpfs /run -t tmpfs
 
 in_root() {
   chroot "$chroot_dir" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    TERM=dumb bash -c "cd /root/tovaru-desktop && $1"
+    TERM=dumb ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS=$NODE_EXTRA_CA_CERTS} \
+    bash -c "cd /root/tovaru-desktop && $1"
 }
 
 for command in test run; do

@@ -19,8 +19,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/node-path.sh"
 
 # Start page to "/app", single instance and activation, notification click,
-# sign-in focus, window state and app id: all in presenting.test.mjs.
-WAYLAND_FILES=(presenting.test.mjs)
+# sign-in focus, window state and app id: all in presenting.test.mjs; and the
+# pages' sandbox, which binds the compositor's socket in by its name.
+WAYLAND_FILES=(presenting.test.mjs sandbox.test.mjs)
 
 files=()
 node_options=()

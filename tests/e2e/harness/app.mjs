@@ -73,16 +73,25 @@ export function make_home(name, { auto_sign_in = false, browser = 'recording' } 
     return dirs;
 }
 
-// On the Wayland run the app talks to sway through the socket's absolute
-// path, since its XDG_RUNTIME_DIR is its own.
-const display = process.env.WAYLAND_DISPLAY
-    ? { WAYLAND_DISPLAY: process.env.WAYLAND_DISPLAY, GDK_BACKEND: 'wayland' }
-    : { DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY, GDK_BACKEND: 'x11' };
+// On the Wayland run the app finds sway's socket as on a desktop: by a name
+// in its own runtime folder (a hard link to sway's socket, since the app's
+// XDG_RUNTIME_DIR is its own). The engine's sandbox binds the socket into the
+// web processes by that name, so the pages run sandboxed here too.
+const WAYLAND_NAME = 'wayland-0';
+
+function display_of(dirs) {
+    if (!process.env.WAYLAND_DISPLAY) {
+        return { DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY, GDK_BACKEND: 'x11' };
+    }
+    const socket = path.join(dirs.runtime, WAYLAND_NAME);
+    if (!fs.existsSync(socket)) fs.linkSync(process.env.WAYLAND_DISPLAY, socket);
+    return { WAYLAND_DISPLAY: WAYLAND_NAME, GDK_BACKEND: 'wayland' };
+}
 
 export function app_environment(dirs, extra = {}) {
     return Object.fromEntries(Object.entries({
         PATH: process.env.PATH,
-        ...display,
+        ...display_of(dirs),
         DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS,
         HOME: dirs.home,
         XDG_CONFIG_HOME: dirs.config,
