@@ -10,14 +10,14 @@ import { test } from 'node:test';
 
 import { service, sleep, start_app, wait_app_page } from './harness/lib.mjs';
 import { web_processes } from './harness/processes.mjs';
-
-const NO_SANDBOX = /web pages run without a sandbox/g;
+import { NO_SANDBOX, bubblewrap_works } from './harness/sandbox.mjs';
 
 const mount_namespace = (pid) => fs.readlinkSync(`/proc/${pid}/ns/mnt`);
 // Whether `file` exists as the process `pid` sees the file system.
 const visible_to = (pid, file) => fs.existsSync(`/proc/${pid}/root${file}`);
 
-test('the web processes have a mount namespace of their own, without the user\'s files', async () => {
+test('the web processes have a mount namespace of their own, without the user\'s files',
+    { skip: !bubblewrap_works() && 'bubblewrap cannot make its namespaces on this machine' }, async () => {
     await service.reset();
     const since = await service.mark();
     const app = await start_app({ name: 'sandbox' });

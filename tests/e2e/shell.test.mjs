@@ -10,6 +10,7 @@ import { after, before, test } from 'node:test';
 import {
     blur_all, focused_window, screenshot, service, start_app, wait_app_page, wait_for, windows_of, xdotool,
 } from './harness/lib.mjs';
+import { NO_SANDBOX, bubblewrap_works } from './harness/sandbox.mjs';
 
 let app;
 
@@ -75,7 +76,9 @@ test('closing the window ends the app, and its place and size come back on the n
 
     const status = await app.close();
     assert.equal(status.code, 0);
-    assert.equal(app.stderr, '', 'a normal run writes no log');
+    // Nothing but, on a machine that cannot sandbox the pages, the line that says so.
+    const log = bubblewrap_works() ? app.stderr : app.stderr.replace(NO_SANDBOX, '');
+    assert.equal(log, '', 'a normal run writes no log');
     const state_dir = path.join(app.dirs.config, 'io.quendo.tovaru');
     assert.ok(fs.existsSync(state_dir) && fs.readdirSync(state_dir).length > 0,
         'the window state is kept in the per-user configuration folder');

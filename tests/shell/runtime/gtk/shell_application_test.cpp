@@ -88,10 +88,12 @@ TEST_F(ShellApplicationTest, TheEndRunsNoStaticDestructorUnderALiveThread) {
 }
 
 TEST_F(ShellApplicationTest, ASetupErrorIsPrintedAndAborts) {
+    // The error is the last line; on a machine where the pages cannot be
+    // sandboxed, the line that says so comes before it.
     EXPECT_DEATH(run_with_hook([](shell::AppHandlePtr, shell::WindowFactory&) {
                      return std::string("the window could not be made");
                  }),
-                 "^the window could not be made\n$");
+                 "(^|\n)the window could not be made\n$");
 }
 
 TEST_F(ShellApplicationTest, WithoutADisplayTheBuildReportsAnError) {
