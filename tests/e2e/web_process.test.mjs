@@ -55,13 +55,20 @@ test('after the stop, ends of the web process start no new one; the window still
     try {
         await wait_app_page({ since: started });
         // Three ends within a minute: the stop, and the stopped page in a new
-        // web process.
+        // web process. A killed process can still be listed for a moment after
+        // the signal (more so on a busy machine), so the ones killed here are
+        // left out of what follows.
+        const killed = new Set();
         for (let round = 1; round <= 3; round++) {
             const since = await service.mark();
-            for (const pid of web_processes(own.pid)) process.kill(pid, 'SIGKILL');
+            for (const pid of web_processes(own.pid)) {
+                process.kill(pid, 'SIGKILL');
+                killed.add(pid);
+            }
             if (round < 3) await wait_app_page({ since });
         }
-        await wait_for(() => web_processes(own.pid).length > 0, { timeout: 10000, what: 'the stopped page\'s process' });
+        const started_since = () => web_processes(own.pid).filter((pid) => !killed.has(pid));
+        await wait_for(() => started_since().length > 0, { timeout: 10000, what: 'the stopped page\'s process' });
 
         // That process dying on every load, as a page that kills its process
         // would make it: each one is ended as soon as it shows.
@@ -70,8 +77,7 @@ test('after the stop, ends of the web process start no new one; the window still
         const seen = new Set();
         const until = Date.now() + 10000;
         while (Date.now() < until) {
-            const now = web_processes(own.pid);
-            for (const pid of now) {
+            for (const pid of started_since()) {
                 if (seen.has(pid)) {
                     try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
                 }
@@ -80,7 +86,7 @@ test('after the stop, ends of the web process start no new one; the window still
             await sleep(1000);
         }
         assert.ok(seen.size <= 1, `${seen.size} web processes started after the stop`);
-        assert.deepEqual(web_processes(own.pid), []);
+        assert.deepEqual(started_since(), []);
         assert.equal(own.exit_status, null);
         await own.screenshot('web-process-stopped-native');
 
