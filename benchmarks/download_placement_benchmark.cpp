@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/downloads/download_placement.h"
+#include "desktop/placement/download_placement.h"
 
 namespace {
 

@@ -22,11 +22,10 @@ fi
 # Only the unit test binaries of the plain code: the real-window tests need a
 # display and mostly exercise GTK and WebKit, which are not instrumented.
 targets=()
-for area in url base common app navigation desktop shell; do
-    if [ -n "$(find "$root/tests/$area" -name '*_test.cpp' -not -path '*/gtk/*' 2>/dev/null)" ]; then
-        targets+=("${area}_tests")
-    fi
-done
+while read -r folder; do
+    targets+=("tests_${folder//\//_}")
+done < <(cd "$root/tests" && find . -name '*_test.cpp' -not -path '*/gtk/*' -not -path './fuzz/*' -printf '%h\n' |
+    sed 's#^\./##' | sort -u)
 cmake --build "$build" --target "${targets[@]}" -j"${TOVARU_SANITIZE_JOBS:-2}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1

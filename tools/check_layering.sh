@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Includes point down. Every folder of src/ has a rank:
+# Includes point down. Every folder of src/ has a rank of its own:
 #
-#   url < base < shell/api < shell/<concern> < shell/<concern>/gtk
-#       < common < the features (navigation, desktop) < app
+#   url < base < shell/api
+#       < the shell's plain concerns: instance < web < window < tray < downloads
+#       < the shell's gtk/ floors: runtime < view < presenting < services < tray
+#         < downloads < web < window < assembly
+#       < home < the features (navigation/messages, desktop/notices,
+#         desktop/placement < navigation/sign_in < navigation) < app
 #
-# and an include may only reach a folder of the same or a lower rank. On top
-# of the ranks:
+# and an include may only reach a lower rank, or the folder itself: two
+# folders of one rank do not include each other. The build declares the same
+# edges (one library per folder, src/CMakeLists.txt) and refuses an include
+# it was not told of; this check adds what the build cannot say:
+#   - the ranks themselves, so that no declaration can point up;
+#   - a folder without a rank here is refused until it is given one;
 #   - the two features never include each other;
 #   - nothing above the shell includes a gtk/ folder: the features and the
 #     composition root see the shell through shell/api and the toolkit-free
-#     part of a capability, and the GTK side is bound at link time;
+#     part of a concern, and the GTK side is bound at link time;
 #   - only a gtk/ folder includes GTK, GDK, WebKit, libsoup or GIO (whose
-#     header brings the D-Bus API); plain GLib is fine everywhere.
+#     header brings the D-Bus API); plain GLib is fine everywhere, and its
+#     headers sit beside GIO's, so the build cannot tell them apart.
 # Each offending line is printed and the script exits 1.
 #
 # Usage: tools/check_layering.sh [SRC_DIR]   (default: the project's src/)
@@ -20,26 +29,31 @@ src=${1:-$(dirname "$0")/../src}
 cd "$src" || exit 2
 
 grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' --include='*.cpp' . | awk '
-  # The folder a path belongs to, as a layer name.
-  function layer(path,    parts, n) {
-    n = split(path, parts, "/")
-    if (parts[1] == "shell") {
-      if (parts[2] == "api") return "shell/api"
-      if (n >= 4 && parts[3] == "gtk") return "shell/concern/gtk"
-      if (n >= 3) return "shell/concern"
-      return "shell/api"
-    }
-    return parts[1]
+  # The folder a path belongs to ("." for src/ itself).
+  function folder_of(path,    n) {
+    n = match(path, /\/[^\/]*$/)
+    return n ? substr(path, 1, n - 1) : "."
   }
   BEGIN {
-    rank["url"] = 0; rank["base"] = 1; rank["shell/api"] = 2
-    rank["shell/concern"] = 3; rank["shell/concern/gtk"] = 4
-    rank["common"] = 5; rank["navigation"] = 6; rank["desktop"] = 6; rank["app"] = 7
-    feature["navigation"] = 1; feature["desktop"] = 1
+    split("url base shell/api " \
+          "shell/instance shell/web shell/window shell/tray shell/downloads " \
+          "shell/runtime/gtk shell/view/gtk shell/presenting/gtk shell/services/gtk shell/tray/gtk " \
+          "shell/downloads/gtk shell/web/gtk shell/window/gtk shell/assembly/gtk home", order, " ")
+    for (i = 1; i in order; ++i) rank[order[i]] = i
+    top = i
+    rank["navigation/messages"] = top; rank["desktop/notices"] = top; rank["desktop/placement"] = top
+    rank["navigation/sign_in"] = top + 1; rank["navigation"] = top + 2
+    rank["app"] = top + 3; rank["."] = top + 4
+    shell_top = rank["shell/assembly/gtk"]
+  }
+  function feature_of(folder) {
+    if (folder ~ /^navigation(\/|$)/) return "navigation"
+    if (folder ~ /^desktop(\/|$)/) return "desktop"
+    return ""
   }
   {
     colon = index($0, ":"); file = substr($0, 3, colon - 3)
-    from = layer(file)
+    from = folder_of(file)
     in_gtk_folder = (file ~ /(^|\/)gtk\//)
 
     if ($0 ~ /include[[:space:]]*</) {
@@ -50,14 +64,21 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
     }
     if (!match($0, /"[a-z_]+\/[^"]*"/)) next
     target = substr($0, RSTART + 1, RLENGTH - 2)
-    to = layer(target)
-    if (!(from in rank) || !(to in rank)) next
-
-    if (rank[to] > rank[from]) {
+    to = folder_of(target)
+    if (from == to) next
+    if (!(from in rank)) {
+      if (!(from in told)) print "folder without a rank in tools/check_layering.sh: " from
+      told[from] = 1; bad = 1; next
+    }
+    if (!(to in rank)) {
+      print "include of a folder without a rank: " substr($0, 3); bad = 1
+    } else if (rank[to] > rank[from]) {
       print "upward include: " substr($0, 3); bad = 1
-    } else if (from != to && (from in feature) && (to in feature)) {
+    } else if (rank[to] == rank[from]) {
+      print "include across one floor: " substr($0, 3); bad = 1
+    } else if (feature_of(from) != "" && feature_of(to) != "" && feature_of(from) != feature_of(to)) {
       print "one feature includes another: " substr($0, 3); bad = 1
-    } else if (rank[from] > rank["shell/concern/gtk"] && target ~ /(^|\/)gtk\//) {
+    } else if (rank[from] > shell_top && target ~ /(^|\/)gtk\//) {
       print "toolkit folder included above the shell: " substr($0, 3); bad = 1
     }
   }

@@ -1,6 +1,6 @@
 #include "app/access_authority.h"
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 #include "shell/api/names.h"
 
 namespace tovaru {

@@ -4,7 +4,7 @@
 
 #include "app/permission_rule.h"
 #include "app/site_bridge_script.h"
-#include "desktop/downloads/download_placement.h"
+#include "desktop/placement/download_placement.h"
 #include "navigation/navigation_policy.h"
 #include "shell/api/names.h"
 

@@ -1,6 +1,6 @@
 #include "app/permission_rule.h"
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 
 namespace tovaru {
 

@@ -7,7 +7,7 @@
 
 #include "app/app_context.h"
 #include "base/startup_failure.h"
-#include "common/focus_main_window.h"
+#include "home/focus_main_window.h"
 #include "app/main_window.h"
 #include "app/renderer_choice.h"
 #include "desktop/notices/notices_command.h"

@@ -1,6 +1,6 @@
 #include "app/site_bridge_script.h"
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 #include "build_config.h"
 
 namespace tovaru {

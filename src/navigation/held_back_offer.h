@@ -1,7 +1,7 @@
 #pragma once
 
 #include "navigation/navigation_policy.h"
-#include "navigation/window_messages.h"
+#include "navigation/messages/window_messages.h"
 #include "shell/api/app_handle.h"
 #include "url/url.h"
 

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "common/home_origin.h"
-#include "navigation/navigate_home_path.h"
+#include "home/home_origin.h"
+#include "home/navigate_home_path.h"
 #include "navigation/held_back_offer.h"
 #include "navigation/sign_in/browser_sign_in.h"
-#include "navigation/sign_in/detached_thread.h"
 #include "shell/api/names.h"
 
 namespace tovaru {
@@ -177,10 +176,9 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
             }
             m_loop_logged = false;
             // The window is never asked to navigate from inside its own
-            // navigation callback; a short-lived thread makes the request,
-            // which the shell posts back to the main thread once this
-            // callback has returned.
-            spawn_detached([app = m_app] { navigate_home_path(app, "/app"); });
+            // navigation callback: the request is made on the main loop
+            // once this callback has returned.
+            m_app->post_task([app = m_app] { navigate_home_path(app, "/app"); });
             return false;
         case NavigationOutcome::start_sign_in:
             start_browser_sign_in(m_app, request.url, m_language);

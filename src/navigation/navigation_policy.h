@@ -8,7 +8,7 @@
 
 #include "navigation/redirect_loop_guard.h"
 #include "navigation/refused_scheme_log.h"
-#include "navigation/window_messages.h"
+#include "navigation/messages/window_messages.h"
 #include "shell/api/app_handle.h"
 #include "shell/api/window_spec.h"
 #include "url/url.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/access_authority.h"
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 
 namespace tovaru {
 namespace {

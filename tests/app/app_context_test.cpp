@@ -4,7 +4,7 @@
 
 #include "app/app_context.h"
 #include "app/asset_table.h"
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 #include "app/semantic_version.h"
 #include "app/site_bridge_script.h"
 #include "build_config.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 
 namespace tovaru {
 namespace {

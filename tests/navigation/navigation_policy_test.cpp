@@ -269,8 +269,10 @@ TEST_F(PolicyWithWindow, LocalFilesAreNeverOpened) {
     EXPECT_TRUE(window->requests().empty());
 }
 
-TEST_F(PolicyWithWindow, LandingPageRedirectsToTheAppFromAnotherThread) {
+TEST_F(PolicyWithWindow, LandingPageRedirectsToTheAppOnceTheCallbackIsOver) {
     EXPECT_FALSE(policy.decide_navigation(top_level("{home}/en/")));
+    EXPECT_TRUE(window->requests().empty()) << "never from inside the navigation callback";
+    EXPECT_EQ(fake->run_posted_tasks(), 1u);
     ASSERT_TRUE(window->wait_for_requests(1));
     EXPECT_EQ(window->requests().front(), "navigate " + home_origin_text() + "/app");
     EXPECT_TRUE(fake->opened.empty());
@@ -284,6 +286,7 @@ TEST_F(PolicyWithWindow, ALandingRedirectThatKeepsComingBackIsCutShort) {
         EXPECT_FALSE(policy.decide_navigation(top_level("{home}/")));
         clock.advance(std::chrono::milliseconds(20));
     }
+    fake->run_posted_tasks();
     ASSERT_TRUE(window->wait_for_requests(admitted));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(window->requests().size(), admitted) << "the window stays where it is";
@@ -292,12 +295,14 @@ TEST_F(PolicyWithWindow, ALandingRedirectThatKeepsComingBackIsCutShort) {
     // A visit long after is a visit, not the loop.
     clock.advance(RedirectLoopGuard::kWindow);
     EXPECT_FALSE(policy.decide_navigation(top_level("{home}/")));
+    fake->run_posted_tasks();
     EXPECT_TRUE(window->wait_for_requests(admitted + 1));
 }
 
 TEST_F(PolicyWithWindow, ACutLoopIsReportedOnceWithWaysOut) {
     std::size_t admitted = RedirectLoopGuard::kMostRedirects;
     for (std::size_t i = 0; i < admitted + 3; ++i) policy.decide_navigation(top_level("{home}/"));
+    fake->run_posted_tasks();
     ASSERT_TRUE(window->wait_for_requests(admitted));
     ASSERT_EQ(window->messages().size(), 1u) << "once for the burst, however often it knocks";
     const auto said = window->messages().back();
@@ -314,6 +319,7 @@ TEST_F(PolicyWithWindow, ACutLoopIsReportedOnceWithWaysOut) {
     // runs into at once is reported again rather than silently held.
     clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(window->press("再試行"));
+    fake->run_posted_tasks();
     ASSERT_TRUE(window->wait_for_requests(admitted + 1));
     EXPECT_EQ(window->requests().back(), "navigate " + home_origin_text() + "/app");
     policy.decide_navigation(top_level("{home}/"));
@@ -391,6 +397,7 @@ TEST(NewWindow, EveryRequestEndsSomewhereDefined) {
         std::string effect = c.effect;
         EXPECT_EQ(fake->opened.size(), effect == "opened" ? 1u : 0u);
         if (effect == "navigated") {
+            fake->run_posted_tasks();
             ASSERT_TRUE(window->wait_for_requests(1));
             EXPECT_EQ(window->requests().front(), "navigate " + home_origin_text() + "/app");
         } else {

@@ -83,6 +83,27 @@ public:
         auto it = windows.find(std::string(label));
         return it == windows.end() ? nullptr : it->second;
     }
+    // Kept until the test runs them, as the main loop would once the
+    // caller's callback has returned.
+    void post_task(std::function<void()> task) override {
+        std::lock_guard lock(m_mutex);
+        posted.push_back(std::move(task));
+    }
+    // Runs what was posted, in order, including what those tasks post.
+    std::size_t run_posted_tasks() {
+        std::size_t ran = 0;
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(m_mutex);
+                if (posted.empty()) return ran;
+                task = std::move(posted.front());
+                posted.erase(posted.begin());
+            }
+            task();
+            ++ran;
+        }
+    }
     shell::Opener& opener() override { return *this; }
     shell::Badge& badge() override { return *this; }
     shell::Notifier& notifier() override { return *this; }
@@ -126,6 +147,7 @@ public:
     std::vector<std::pair<std::string, std::string>> notifications;
     std::vector<std::string> shown_files;
     std::vector<std::string> copied;
+    std::vector<std::function<void()>> posted;
 
 private:
     std::mutex m_mutex;

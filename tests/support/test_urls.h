@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 #include "url/url.h"
 
 namespace tovaru::testing {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 #include "shell/api/names.h"
 
 namespace tovaru {

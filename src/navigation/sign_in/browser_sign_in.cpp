@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/fatal.h"
-#include "common/home_origin.h"
+#include "base/fatal.h"
+#include "home/home_origin.h"
 #include "navigation/sign_in/detached_thread.h"
 #include "navigation/sign_in/loopback_listener.h"
 #include "navigation/sign_in/pkce.h"

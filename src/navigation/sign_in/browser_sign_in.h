@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "navigation/window_messages.h"
+#include "navigation/messages/window_messages.h"
 #include "shell/api/app_handle.h"
 #include "url/url.h"
 

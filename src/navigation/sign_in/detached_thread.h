@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "common/fatal.h"
+#include "base/fatal.h"
 
 namespace tovaru {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "common/fatal.h"
+#include "base/fatal.h"
 
 namespace tovaru {
 namespace {

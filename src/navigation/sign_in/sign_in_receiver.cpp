@@ -10,11 +10,11 @@
 #include <optional>
 #include <thread>
 
-#include "common/fatal.h"
-#include "common/focus_main_window.h"
+#include "base/fatal.h"
+#include "home/focus_main_window.h"
 #include "navigation/sign_in/callback_request.h"
 #include "navigation/sign_in/callback_responses.h"
-#include "navigation/navigate_home_path.h"
+#include "home/navigate_home_path.h"
 
 namespace tovaru {
 namespace {

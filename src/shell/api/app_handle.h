@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -17,6 +18,11 @@ public:
     // The window with this label, or nullptr when there is none (not made yet
     // or already closed).
     virtual std::shared_ptr<Window> window(std::string_view label) = 0;
+
+    // Runs `task` on the main loop later, never before this call returns,
+    // whichever thread asks: a feature called from inside the engine's
+    // callback (a navigation decision) can act once that callback is over.
+    virtual void post_task(std::function<void()> task) = 0;
 
     virtual Opener& opener() = 0;
     virtual Badge& badge() = 0;

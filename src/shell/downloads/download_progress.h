@@ -27,10 +27,26 @@ struct DownloadAmount {
 // them: one known of four is a quarter, by its bytes. An empty list is 0.
 double overall_progress(const std::vector<DownloadAmount>& downloads);
 
+// The sums overall_progress works from, so that ended downloads can be
+// folded in once and forgotten.
+struct ProgressTally {
+    std::size_t count = 0;
+    std::size_t known = 0;
+    std::size_t known_ended = 0;
+    std::size_t unknown_ended = 0;
+    std::uint64_t received = 0;
+    std::uint64_t total = 0;
+
+    void add(const DownloadAmount& download);
+    double progress() const;
+};
+
 // The downloads of one burst, from the first that starts while none runs to
 // the last that ends: the launcher's bar runs from 0 to 1 over all of them,
 // instead of jumping back when one ends and another starts. The next
-// download that starts after all have ended begins a new burst.
+// download that starts after all have ended begins a new burst. Ended
+// downloads are folded into sums as they end, so the work per update is
+// bounded by the downloads running, not by all the burst has seen.
 class DownloadBatch {
 public:
     using Id = std::uint64_t;
@@ -45,7 +61,8 @@ public:
 
 private:
     Id m_next = 1;
-    std::map<Id, DownloadAmount> m_downloads;
+    std::map<Id, DownloadAmount> m_running;
+    ProgressTally m_ended;
 };
 
 // Lets a value through at most once per interval. Updates in between are

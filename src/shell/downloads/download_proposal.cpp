@@ -2,17 +2,10 @@
 
 #include <glib.h>
 
+#include "shell/downloads/download_folder.h"
+#include "shell/downloads/free_name.h"
+
 namespace tovaru::shell {
-
-namespace {
-
-std::string join_folder(const std::optional<std::string>& folder, const std::string& name) {
-    if (!folder || folder->empty()) return name;
-    if (folder->back() == '/') return *folder + name;
-    return *folder + "/" + name;
-}
-
-}  // namespace
 
 std::string suggested_download_name(std::string_view url_text, std::string_view suggested) {
     const bool data_url = url_text.size() >= 5 && g_ascii_strncasecmp(url_text.data(), "data:", 5) == 0;
@@ -26,17 +19,9 @@ std::string suggested_download_name(std::string_view url_text, std::string_view 
 
 std::string propose_download_path(const std::optional<std::string>& download_folder,
                                   const std::string& suggested_name, const NameTaken& taken) {
-    const std::string first = join_folder(download_folder, suggested_name);
-    if (suggested_name.empty() || !taken(suggested_name)) return first;
-
-    const auto dot = suggested_name.find('.');
-    const std::string stem = suggested_name.substr(0, dot);
-    const std::string extension = dot == std::string::npos ? "" : suggested_name.substr(dot);
-    for (int number = 1; number <= kMaxProposalNumber; ++number) {
-        auto candidate = stem + " (" + std::to_string(number) + ")" + extension;
-        if (!taken(candidate)) return join_folder(download_folder, candidate);
-    }
-    return first;
+    const std::string folder = download_folder.value_or("");
+    if (suggested_name.empty()) return join_path(folder, "");
+    return join_path(folder, free_name(suggested_name, taken).value_or(suggested_name));
 }
 
 }  // namespace tovaru::shell

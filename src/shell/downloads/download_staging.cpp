@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "shell/downloads/download_folder.h"
 #include "shell/downloads/download_numbering.h"
+#include "shell/downloads/free_name.h"
 
 namespace tovaru::shell {
 
@@ -137,23 +139,26 @@ std::size_t remove_stale_staging_files(const std::string& folder) {
 }
 
 std::optional<std::string> move_into_place(const std::string& staging, const std::string& destination) {
-    Move first = move_if_free(staging, destination);
-    if (first == Move::moved) return destination;
-    if (first == Move::failed) return std::nullopt;
-
     // Two downloads of one name started together are both given the same
     // free name; the one that finishes second lands beside the first.
     const std::filesystem::path place(destination);
     const std::string folder = place.parent_path().string();
-    const std::string name = place.filename().string();
-    NameParts parts = split_at_last_dot(name);
-    for (int number = kFirstAlternative; number <= kLastAlternative; ++number) {
-        std::string candidate = folder + "/" + numbered_name(parts, number);
-        Move next = move_if_free(staging, candidate);
-        if (next == Move::moved) return candidate;
-        if (next == Move::failed) return std::nullopt;
-    }
-    return move_to_unique_name(staging, folder, name);
+    bool refused = false;
+    const auto landed = claim_free_name(place.filename().string(), [&](const std::string& name) {
+        switch (move_if_free(staging, join_path(folder, name))) {
+            case Move::moved:
+                return NameClaim::claimed;
+            case Move::taken:
+                return NameClaim::taken;
+            case Move::failed:
+                break;
+        }
+        refused = true;
+        return NameClaim::failed;
+    });
+    if (landed) return join_path(folder, *landed);
+    if (refused) return std::nullopt;
+    return move_to_unique_name(staging, folder, place.filename().string());
 }
 
 }  // namespace tovaru::shell

@@ -1,6 +1,5 @@
 #include "shell/downloads/download_texts.h"
 
-#include "shell/window/ui_texts.h"
 
 namespace tovaru::shell {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/home_origin.h"
+#include "home/home_origin.h"
 #include "navigation/sign_in/callback_responses.h"
 #include "navigation/sign_in/loopback_listener.h"
 #include "support/fake_shell.h"

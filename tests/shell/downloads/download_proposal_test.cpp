@@ -17,15 +17,14 @@ struct ProposalCase {
 
 const ProposalCase kProposalCases[] = {
     {"free_name", "/home/u/Downloads", "report.pdf", {}, "/home/u/Downloads/report.pdf"},
-    {"taken_name_numbers_from_one_before_first_dot",
+    {"taken_name_gets_the_first_free_number",
      "/home/u/Downloads",
      "archive.tar.gz",
      {"archive.tar.gz"},
-     "/home/u/Downloads/archive (1).tar.gz"},
-    {"skips_taken_numbers", "/d", "README", {"README", "README (1)", "README (2)"}, "/d/README (3)"},
-    {"leading_dot_name_has_empty_stem", "/d", ".env", {".env"}, "/d/ (1).env"},
+     "/home/u/Downloads/archive.tar (2).gz"},
+    {"skips_taken_numbers", "/d", "README", {"README", "README (2)", "README (3)"}, "/d/README (4)"},
     {"folder_with_trailing_slash", "/d/", "a.txt", {}, "/d/a.txt"},
-    {"no_folder_proposes_bare_name", std::nullopt, "a.txt", {"a.txt"}, "a (1).txt"},
+    {"no_folder_proposes_bare_name", std::nullopt, "a.txt", {"a.txt"}, "a (2).txt"},
     {"empty_suggestion_has_no_final_component", "/d", "", {}, "/d/"},
 };
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "shell/runtime/gtk/main_thread.h"
-#include "shell/web/gtk/web_shell.h"
+#include "shell/assembly/gtk/web_shell.h"
 #include "support/gtk/spin_main_loop.h"
 #include "support/gtk/test_pages.h"
 

@@ -8,8 +8,6 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
-constexpr const char* kPanelKey = "tovaru-download-panel";
-
 void set_accessible(GtkWidget* widget, const std::string& name, const std::string& description = {}) {
     AtkObject* accessible = gtk_widget_get_accessible(widget);
     if (!accessible) return;
@@ -59,41 +57,55 @@ void on_clicked(GtkWidget* button, Fn fn) {
 
 }  // namespace
 
-DownloadPanel::DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer)
-    : m_web_view(web_view), m_texts(std::move(texts)), m_opener(opener), m_viewer(viewer) {}
-
-GtkWidget* DownloadPanel::create(WebKitWebView* web_view, DownloadTexts texts, Opener& opener,
-                                 FileViewer& viewer) {
-    auto* self = new DownloadPanel(web_view, std::move(texts), opener, viewer);
-    GtkWidget* widget = self->build();
-    // The window may destroy the view before the panel; the panel then
-    // finds it gone rather than touching freed memory.
-    g_object_add_weak_pointer(G_OBJECT(web_view), reinterpret_cast<gpointer*>(&self->m_web_view));
-    g_object_set_data_full(G_OBJECT(widget), kPanelKey, self, [](gpointer data) {
-        auto* panel = static_cast<DownloadPanel*>(data);
-        if (panel->m_hide_timer) g_source_remove(panel->m_hide_timer);
-        if (panel->m_web_view)
-            g_object_remove_weak_pointer(G_OBJECT(panel->m_web_view),
-                                         reinterpret_cast<gpointer*>(&panel->m_web_view));
-        delete panel;
-    });
-    // The engine's download callbacks know only the web view.
-    g_object_set_data(G_OBJECT(web_view), kPanelKey, widget);
-    g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, DownloadPanel* self) {
-                         if (self->m_web_view)
-                             g_object_set_data(G_OBJECT(self->m_web_view), kPanelKey, nullptr);
-                     }),
-                     self);
-    return widget;
+DownloadPanel::DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer,
+                             std::function<void(Id)> cancel)
+    : m_web_view(web_view),
+      m_texts(std::move(texts)),
+      m_opener(opener),
+      m_viewer(viewer),
+      m_cancel(std::move(cancel)) {
+    build();
+    // GTK may destroy the widget first (the window is closing); the panel
+    // then does nothing.
+    g_signal_connect_swapped(m_revealer, "destroy", G_CALLBACK(+[](DownloadPanel* self) {
+                                 self->stop_hide_timer();
+                                 self->m_revealer = nullptr;
+                                 self->m_list = nullptr;
+                                 self->m_rows.clear();
+                             }),
+                             this);
 }
 
-DownloadPanel* DownloadPanel::of(WebKitWebView* web_view) {
-    if (!web_view) return nullptr;
-    return of_widget(static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(web_view), kPanelKey)));
+DownloadPanel::~DownloadPanel() {
+    stop_hide_timer();
+    if (!m_revealer) return;
+    g_signal_handlers_disconnect_by_data(m_revealer, this);
+    gtk_widget_destroy(m_revealer);
 }
 
-DownloadPanel* DownloadPanel::of_widget(GtkWidget* widget) {
-    return widget ? static_cast<DownloadPanel*>(g_object_get_data(G_OBJECT(widget), kPanelKey)) : nullptr;
+void DownloadPanel::stop_hide_timer() {
+    if (m_hide_timer) g_source_remove(m_hide_timer);
+    m_hide_timer = 0;
+}
+
+void DownloadPanel::show_download(const Download& download) {
+    if (!m_revealer) return;
+    switch (download.state) {
+        case DownloadState::running:
+            if (!m_rows.contains(download.id)) {
+                add(download.id, download.name, [this, id = download.id] {
+                    if (m_cancel) m_cancel(id);
+                });
+            }
+            set_progress(download.id, download.fraction());
+            break;
+        case DownloadState::finished:
+            finished(download.id, download.path);
+            break;
+        case DownloadState::failed:
+            failed(download.id, download.name, download.message);
+            break;
+    }
 }
 
 GtkWidget* DownloadPanel::build() {
@@ -171,6 +183,7 @@ void DownloadPanel::fill(Row& row, GtkWidget* content) {
 }
 
 void DownloadPanel::add(Id id, const std::string& name, std::function<void()> cancel) {
+    if (!m_revealer) return;
     Row& row = row_for(id);
     GtkWidget* box = row_box();
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
@@ -199,6 +212,7 @@ void DownloadPanel::set_progress(Id id, std::optional<double> fraction) {
 }
 
 void DownloadPanel::finished(Id id, const std::string& path) {
+    if (!m_revealer) return;
     Row& row = row_for(id);
     GCharPtr base(g_path_get_basename(path.c_str()));
     const std::string name = base.get();
@@ -227,6 +241,7 @@ void DownloadPanel::finished(Id id, const std::string& path) {
 }
 
 void DownloadPanel::failed(Id id, const std::string& name, const std::string& message) {
+    if (!m_revealer) return;
     Row& row = row_for(id);
     // An error info bar, with the alert role set outright: a screen reader
     // announces an alert as it appears, whatever it is doing.
@@ -249,9 +264,13 @@ void DownloadPanel::failed(Id id, const std::string& name, const std::string& me
     maybe_hide_later();
 }
 
-bool DownloadPanel::shown() const { return gtk_revealer_get_reveal_child(GTK_REVEALER(m_revealer)); }
+bool DownloadPanel::shown() const {
+    return m_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(m_revealer));
+}
 
-void DownloadPanel::dismiss() { hide_now(); }
+void DownloadPanel::dismiss() {
+    if (m_revealer) hide_now();
+}
 
 void DownloadPanel::show() {
     if (m_hide_timer) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/api/desktop_services.h"
+#include "shell/downloads/download_list.h"
 #include "shell/downloads/download_texts.h"
 
 namespace tovaru::shell::gtk {
@@ -21,17 +22,27 @@ namespace tovaru::shell::gtk {
 // assistive technology as an alert. It slides in when a download starts and
 // out again a few seconds after the last one has ended, or when dismissed
 // (its close button, or Escape inside it); it never takes the focus itself.
-// Main thread only; the widget owns the panel.
+// Main thread only; owned by its window, which tells it of the window's
+// downloads (show_download).
 class DownloadPanel {
 public:
-    using Id = std::uint64_t;
+    using Id = Download::Id;
 
-    // The services must outlive the widget (the application's own do).
-    static GtkWidget* create(WebKitWebView* web_view, DownloadTexts texts, Opener& opener,
-                             FileViewer& viewer);
-    // The panel of a web view's window, or nullptr.
-    static DownloadPanel* of(WebKitWebView* web_view);
-    static DownloadPanel* of_widget(GtkWidget* widget);
+    // The services must outlive the panel (the application's own do).
+    // `cancel` stops a running download by its id.
+    DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer,
+                  std::function<void(Id)> cancel);
+    ~DownloadPanel();
+    DownloadPanel(const DownloadPanel&) = delete;
+    DownloadPanel& operator=(const DownloadPanel&) = delete;
+
+    // The panel's widget, to be packed below the page; nullptr once GTK has
+    // destroyed it (the window is closing), after which the panel does
+    // nothing.
+    GtkWidget* widget() const { return m_revealer; }
+
+    // Shows a download of the list as it is now.
+    void show_download(const Download& download);
 
     void add(Id id, const std::string& name, std::function<void()> cancel);
     // nullopt: the size is not known; the bar pulses instead.
@@ -60,8 +71,8 @@ private:
         bool failed = false;
     };
 
-    DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer);
     GtkWidget* build();
+    void stop_hide_timer();
     Row& row_for(Id id);
     void fill(Row& row, GtkWidget* content);
     void show();
@@ -75,6 +86,7 @@ private:
     DownloadTexts m_texts;
     Opener& m_opener;
     FileViewer& m_viewer;
+    std::function<void(Id)> m_cancel;
     GtkWidget* m_revealer = nullptr;
     GtkWidget* m_list = nullptr;
     std::map<Id, Row> m_rows;

@@ -1,6 +1,7 @@
 #include "shell/presenting/gtk/window_presenter.h"
 
 #include "shell/presenting/gtk/display_backend.h"
+#include "shell/runtime/gtk/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 
@@ -14,29 +15,11 @@ constexpr guint kAttentionDelayMs = 500;
 // presenting it is given up.
 constexpr guint kRestoreWaitMs = 2000;
 
-constexpr const char* kAttentionClearerKey = "tovaru-attention-clearer";
-// Set when the window becomes active after a present: the user got it, even
-// if they have already moved on by the time the check runs (asking for
-// attention then would pull them back).
-constexpr const char* kActivatedKey = "tovaru-activated-since-present";
-
-// The mark goes away once the user has the window; it is connected once per
-// window.
-void clear_attention_when_active(GtkWindow* window) {
-    if (g_object_get_data(G_OBJECT(window), kAttentionClearerKey)) return;
-    g_signal_connect(window, "notify::is-active", G_CALLBACK(+[](GtkWindow* self, GParamSpec*, gpointer) {
-                         if (!gtk_window_is_active(self)) return;
-                         g_object_set_data(G_OBJECT(self), kActivatedKey, GINT_TO_POINTER(1));
-                         gtk_window_set_urgency_hint(self, FALSE);
-                     }),
-                     nullptr);
-    g_object_set_data(G_OBJECT(window), kAttentionClearerKey, GINT_TO_POINTER(1));
-}
-
 // A present that waits for the window to be restored. Owned by itself: it
 // ends once the window is restored, the wait runs out or the window is gone.
 struct PresentOnceRestored {
-    GtkWindow* window = nullptr;  // weak: cleared when the window goes
+    WindowPresenter* presenter = nullptr;  // lives as long as the window
+    GtkWindow* window = nullptr;           // weak: cleared when the window goes
     ActivationToken token;
     gulong handler = 0;
     guint timeout = 0;
@@ -53,49 +36,60 @@ struct PresentOnceRestored {
 
 }  // namespace
 
-void present_window(GtkWindow* window, const ActivationToken& activation_token) {
-    clear_attention_when_active(window);
-    // A window that is already the user's needs no mark whatever follows.
-    g_object_set_data(G_OBJECT(window), kActivatedKey, GINT_TO_POINTER(gtk_window_is_active(window) ? 1 : 0));
-    display_backend(window).present(window, activation_token);
-
-    // Checked a little later, through a weak reference: the window may be
-    // closed meanwhile. Low priority, so that the display server's pending
-    // events (the activation among them) are handled before the check.
-    auto* weak = static_cast<GWeakRef*>(g_new0(GWeakRef, 1));
-    g_weak_ref_init(weak, window);
-    g_timeout_add_full(
-        G_PRIORITY_LOW, kAttentionDelayMs,
-        +[](gpointer data) -> gboolean {
-            auto* ref = static_cast<GWeakRef*>(data);
-            if (auto* still = static_cast<GtkWindow*>(g_weak_ref_get(ref))) {
-                const bool got_it =
-                    gtk_window_is_active(still) || g_object_get_data(G_OBJECT(still), kActivatedKey);
-                if (!got_it && gtk_widget_get_visible(GTK_WIDGET(still))) {
-                    display_backend(still).request_attention(still);
-                }
-                g_object_unref(still);
-            }
-            return G_SOURCE_REMOVE;
-        },
-        weak,
-        +[](gpointer data) {
-            g_weak_ref_clear(static_cast<GWeakRef*>(data));
-            g_free(data);
-        });
+WindowPresenter::WindowPresenter(GtkWindow* window) : m_window(window) {
+    // The mark goes away once the user has the window.
+    connect<&WindowPresenter::active_changed>(window, "notify::is-active", this);
 }
 
-void present_window_once_restored(GtkWindow* window, const ActivationToken& activation_token) {
-    auto* pending = new PresentOnceRestored{window, activation_token};
+WindowPresenter::~WindowPresenter() {
+    if (m_attention_check) g_source_remove(m_attention_check);
+}
+
+void WindowPresenter::active_changed(GParamSpec*) {
+    if (!gtk_window_is_active(m_window)) return;
+    m_activated_since_present = true;
+    gtk_window_set_urgency_hint(m_window, FALSE);
+}
+
+void WindowPresenter::present(const ActivationToken& activation_token) {
+    // A window that is already the user's needs no mark whatever follows.
+    m_activated_since_present = gtk_window_is_active(m_window);
+    display_backend(m_window).present(m_window, activation_token);
+
+    // Checked a little later. Low priority, so that the display server's
+    // pending events (the activation among them) are handled before the
+    // check; a later present replaces the check of an earlier one.
+    if (m_attention_check) g_source_remove(m_attention_check);
+    m_attention_check = g_timeout_add_full(
+        G_PRIORITY_LOW, kAttentionDelayMs,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<WindowPresenter*>(data);
+            self->m_attention_check = 0;
+            const bool got_it = gtk_window_is_active(self->m_window) || self->m_activated_since_present;
+            if (!got_it && gtk_widget_get_visible(GTK_WIDGET(self->m_window)))
+                display_backend(self->m_window).request_attention(self->m_window);
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void WindowPresenter::forget_window() {
+    if (m_attention_check) g_source_remove(m_attention_check);
+    m_attention_check = 0;
+}
+
+void WindowPresenter::present_once_restored(const ActivationToken& activation_token) {
+    GtkWindow* window = m_window;
+    auto* pending = new PresentOnceRestored{this, window, activation_token};
     g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&pending->window));
     pending->handler = g_signal_connect(
         window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) {
             if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) return FALSE;
             auto* self = static_cast<PresentOnceRestored*>(data);
-            GtkWindow* restored = self->window;
+            WindowPresenter* presenter = self->presenter;
             const ActivationToken token = self->token;
             self->end();
-            present_window(restored, token);
+            presenter->present(token);
             return FALSE;
         }),
         pending);

@@ -6,21 +6,41 @@
 
 namespace tovaru::shell::gtk {
 
-// The one way the shell brings a window to the user. It presents the window
-// by the means of the display server it is on, with the desktop's
-// activation token when there is one (empty: none). A desktop may still
-// refuse (Wayland compositors focus another client's window only with a
-// valid token; X11 window managers prevent focus stealing): when the window
-// has not become active shortly after, it is marked as needing the user's
-// attention until it is, so that the request never vanishes silently.
-// Main thread only.
-void present_window(GtkWindow* window, const ActivationToken& activation_token);
+// The one way the shell brings a window to the user, one per window. It
+// presents the window by the means of the display server it is on, with the
+// desktop's activation token when there is one (empty: none). A desktop may
+// still refuse (Wayland compositors focus another client's window only with
+// a valid token; X11 window managers prevent focus stealing): when the
+// window has not become active shortly after, it is marked as needing the
+// user's attention until it is, so that the request never vanishes
+// silently. Main thread only; made with the window, and lives at least as
+// long (call forget_window() when the window is destroyed).
+class WindowPresenter {
+public:
+    explicit WindowPresenter(GtkWindow* window);
+    ~WindowPresenter();
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-// present_window for a window whose un-minimise was just asked for: it runs
-// once the display server reports the window restored. Should that not
-// happen within a few seconds (the desktop kept it minimised), the launch's
-// startup notification is ended and the window asks for attention instead.
-// Main thread only.
-void present_window_once_restored(GtkWindow* window, const ActivationToken& activation_token);
+    void present(const ActivationToken& activation_token);
+    // present() for a window whose un-minimise was just asked for: it runs
+    // once the display server reports the window restored. Should that not
+    // happen within a few seconds (the desktop kept it minimised), the
+    // launch's startup notification is ended and the window asks for
+    // attention instead.
+    void present_once_restored(const ActivationToken& activation_token);
+    // The window is being destroyed: nothing is checked on it any more.
+    void forget_window();
+
+private:
+    void active_changed(GParamSpec* property);
+
+    GtkWindow* m_window;
+    // Set when the window becomes active after a present: the user got it,
+    // even if they have already moved on by the time the check runs (asking
+    // for attention then would pull them back).
+    bool m_activated_since_present = false;
+    guint m_attention_check = 0;
+};
 
 }  // namespace tovaru::shell::gtk

@@ -7,7 +7,7 @@
 #include "shell/web/caller_origin.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/web/gtk/scheme_response.h"
-#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/view/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 
@@ -63,8 +63,8 @@ nlohmann::json dispatch(WebKitURISchemeRequest* request, const CommandBridge& br
     // that made the fetch, frames included, and page script cannot set it;
     // it is the one trustworthy statement of who is calling.
     auto caller = caller_origin_from_header(origin);
-    WebViewHooks* hooks = hooks_of(webkit_uri_scheme_request_get_web_view(request));
-    if (!caller || !hooks || !bridge.authority || !bridge.authority->allows(*name, hooks->label, *caller)) {
+    const ViewCallbacks* callbacks = callbacks_of(webkit_uri_scheme_request_get_web_view(request));
+    if (!caller || !callbacks || !bridge.authority || !bridge.authority->allows(*name, callbacks->label, *caller)) {
         return rejection("command " + *name + " is not allowed here");
     }
 
@@ -77,7 +77,7 @@ nlohmann::json dispatch(WebKitURISchemeRequest* request, const CommandBridge& br
     // No exception may unwind into the engine's callback.
     try {
         auto result = bridge.handler(
-            CommandCall{*name, std::move(args), bridge.app, bridge.app->find_window(hooks->label)});
+            CommandCall{*name, std::move(args), bridge.app, bridge.app->window(callbacks->label)});
         if (!result) return rejection("unknown command " + *name);
         if (auto* refused = std::get_if<CommandRejection>(&*result)) return rejection(refused->message);
         return {{"ok", true}, {"value", std::get<nlohmann::json>(*result)}};

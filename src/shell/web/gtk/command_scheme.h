@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "shell/api/command.h"
-#include "shell/runtime/gtk/shell_app_handle.h"
 
 namespace tovaru::shell::gtk {
 
@@ -13,7 +12,7 @@ namespace tovaru::shell::gtk {
 struct CommandBridge {
     const CommandAuthority* authority = nullptr;
     CommandHandler handler;
-    std::shared_ptr<ShellAppHandle> app;
+    AppHandlePtr app;
 };
 
 // Answers POST tovaru-ipc://localhost/<command> with a JSON body

@@ -1,7 +1,7 @@
 #include "shell/web/gtk/permission_requests.h"
 
 #include "shell/runtime/gtk/gobject_ptr.h"
-#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/view/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 
@@ -26,10 +26,10 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
 }
 
 PermissionVerdict decide(WebKitWebView* web_view, const PermissionRequest& request) {
-    WebViewHooks* hooks = hooks_of(web_view);
-    if (!hooks || !hooks->on_permission) return PermissionVerdict::deny;
+    const ViewCallbacks* callbacks = callbacks_of(web_view);
+    if (!callbacks || !callbacks->on_permission) return PermissionVerdict::deny;
     try {
-        return hooks->on_permission(request);
+        return callbacks->on_permission(request);
     } catch (...) {
         return PermissionVerdict::deny;
     }

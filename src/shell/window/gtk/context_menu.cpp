@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/web/gtk/developer_tools.h"
-#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/view/gtk/developer_tools.h"
+#include "shell/view/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 
@@ -73,13 +73,13 @@ gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEv
     }
     for (auto* item : remove) webkit_context_menu_remove(menu, item);
 
-    WebViewHooks* hooks = hooks_of(web_view);
+    const ViewCallbacks* callbacks = callbacks_of(web_view);
     const gchar* link =
         webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
     auto url = link ? Url::parse(link) : std::nullopt;
-    if (url && hooks && hooks->opener && hooks->link_leads_outside && hooks->link_leads_outside(*url)) {
+    if (url && callbacks && callbacks->opener && callbacks->link_leads_outside && callbacks->link_leads_outside(*url)) {
         webkit_context_menu_prepend(menu,
-                                    open_in_browser_item(hooks->opener, url->str(), texts->open_in_browser));
+                                    open_in_browser_item(callbacks->opener, url->str(), texts->open_in_browser));
     }
     tidy_separators(menu);
     // An empty menu is not shown at all.

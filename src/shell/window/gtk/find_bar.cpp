@@ -6,8 +6,6 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
-constexpr const char* kFindBarKey = "tovaru-find-bar";
-
 // Matches however they are written, and Next from the last one goes on at
 // the first.
 constexpr guint kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
@@ -53,19 +51,20 @@ void name_close_button(GtkWidget* widget, gpointer data) {
 
 }  // namespace
 
-FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web_view), m_texts(texts) {}
+FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web_view), m_texts(texts) {
+    m_bar = gtk_search_bar_new();
+    gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(m_bar), TRUE);
+    const Buttons buttons = build_row();
+    connect_entry();
+    connect_buttons(buttons);
+    connect_finder();
+}
 
-GtkWidget* FindBar::create(WebKitWebView* web_view, const UiTexts& texts) {
-    auto* self = new FindBar(web_view, texts);
-    self->m_bar = gtk_search_bar_new();
-    g_object_set_data_full(G_OBJECT(self->m_bar), kFindBarKey, self,
-                           [](gpointer data) { delete static_cast<FindBar*>(data); });
-    gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(self->m_bar), TRUE);
-    const Buttons buttons = self->build_row();
-    self->connect_entry();
-    self->connect_buttons(buttons);
-    self->connect_finder();
-    return self->m_bar;
+FindBar::~FindBar() {
+    if (!m_bar) return;
+    g_signal_handlers_disconnect_by_data(m_bar, this);
+    g_signal_handlers_disconnect_by_data(finder(m_web_view), this);
+    gtk_widget_destroy(m_bar);
 }
 
 // The entry, previous and next, and the count, in one row inside the bar.
@@ -132,18 +131,17 @@ void FindBar::connect_finder() {
                              G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), this);
     g_signal_connect_swapped(controller, "failed-to-find-text",
                              G_CALLBACK(+[](FindBar* bar) { bar->show_count(0); }), this);
-    // The controller belongs to the view; the bar may go first (window teardown).
+    // The controller belongs to the view; the bar may go first (window
+    // teardown), after which it does nothing.
     g_signal_connect_swapped(m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
                                  g_signal_handlers_disconnect_by_data(finder(bar->m_web_view), bar);
+                                 bar->m_bar = nullptr;
                              }),
                              this);
 }
 
-FindBar* FindBar::of(GtkWidget* widget) {
-    return widget ? static_cast<FindBar*>(g_object_get_data(G_OBJECT(widget), kFindBarKey)) : nullptr;
-}
-
 void FindBar::open() {
+    if (!m_bar) return;
     gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(m_bar), TRUE);
     gtk_widget_grab_focus(m_entry);
     gtk_editable_select_region(GTK_EDITABLE(m_entry), 0, -1);
@@ -161,11 +159,13 @@ void FindBar::search_changed() {
 }
 
 void FindBar::next() {
+    if (!m_bar) return;
     const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
     if (text && *text) webkit_find_controller_search_next(finder(m_web_view));
 }
 
 void FindBar::previous() {
+    if (!m_bar) return;
     const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
     if (text && *text) webkit_find_controller_search_previous(finder(m_web_view));
 }

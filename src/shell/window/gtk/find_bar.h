@@ -9,14 +9,19 @@ namespace tovaru::shell::gtk {
 
 // A small search bar over the page: the text to find, previous and next, and
 // how many matches there are. Esc (or Ctrl+F's twin, the bar's own close)
-// closes it and clears the highlighting. Owned by its widget.
+// closes it and clears the highlighting. Owned by its window; main thread
+// only.
 class FindBar {
 public:
-    // The bar's widget, to be packed above the web view; the FindBar lives
-    // as long as it.
-    static GtkWidget* create(WebKitWebView* web_view, const UiTexts& texts);
-    // The FindBar of a widget made by create(), or nullptr.
-    static FindBar* of(GtkWidget* widget);
+    FindBar(WebKitWebView* web_view, const UiTexts& texts);
+    ~FindBar();
+    FindBar(const FindBar&) = delete;
+    FindBar& operator=(const FindBar&) = delete;
+
+    // The bar's widget, to be packed above the web view; nullptr once GTK
+    // has destroyed it (the window is closing), after which the bar does
+    // nothing.
+    GtkWidget* widget() const { return m_bar; }
 
     // Opens the bar (or keeps it open) with its text selected, ready to type.
     void open();
@@ -29,7 +34,6 @@ private:
         GtkWidget* next;
     };
 
-    FindBar(WebKitWebView* web_view, const UiTexts& texts);
     Buttons build_row();
     void connect_entry();
     void connect_buttons(const Buttons& buttons);

@@ -2,44 +2,16 @@
 
 #include <utility>
 
+#include "shell/runtime/gtk/signal_connect.h"
+
 namespace tovaru::shell::gtk {
 
 namespace {
 
-constexpr const char* kMessageBarKey = "tovaru-message-bar";
-constexpr const char* kWindowBarKey = "tovaru-message-bar-widget";
-constexpr const char* kPauseKey = "tovaru-message-bar-pause";
 // A message that takes the place of another one has its buttons held for
 // this long: a page that asks for one destination after another could
 // otherwise swap the button under the user's pointer just before the press.
 constexpr guint kReplacedButtonsPauseMs = 600;
-
-// The action area goes insensitive for the pause; only the latest pause's
-// timer gives it back.
-void pause_buttons(GtkWidget* area) {
-    static guint pauses = 0;
-    const guint pause = ++pauses;
-    g_object_set_data(G_OBJECT(area), kPauseKey, GUINT_TO_POINTER(pause));
-    gtk_widget_set_sensitive(area, FALSE);
-    struct Resume {
-        GtkWidget* area;
-        guint pause;
-    };
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, kReplacedButtonsPauseMs,
-        [](gpointer data) -> gboolean {
-            auto* resume = static_cast<Resume*>(data);
-            if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(resume->area), kPauseKey)) == resume->pause)
-                gtk_widget_set_sensitive(resume->area, TRUE);
-            return G_SOURCE_REMOVE;
-        },
-        new Resume{GTK_WIDGET(g_object_ref(area)), pause},
-        [](gpointer data) {
-            auto* resume = static_cast<Resume*>(data);
-            g_object_unref(resume->area);
-            delete resume;
-        });
-}
 
 GtkMessageType message_type(MessageKind kind) {
     switch (kind) {
@@ -93,51 +65,70 @@ void name_close_button(GtkWidget* widget, gpointer data) {
 
 }  // namespace
 
-GtkWidget* MessageBar::create(WebKitWebView* web_view, const UiTexts& texts) {
-    auto* self = new MessageBar(web_view);
-    self->m_bar = gtk_info_bar_new();
-    g_object_set_data_full(G_OBJECT(self->m_bar), kMessageBarKey, self,
-                           [](gpointer data) { delete static_cast<MessageBar*>(data); });
-    gtk_widget_set_name(self->m_bar, "message-bar");
-    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(self->m_bar), TRUE);
-    GtkInfoBar* bar = GTK_INFO_BAR(self->m_bar);
+MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web_view) {
+    m_bar = gtk_info_bar_new();
+    gtk_widget_set_name(m_bar, "message-bar");
+    gtk_info_bar_set_show_close_button(GTK_INFO_BAR(m_bar), TRUE);
+    GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
     CloseButtonSearch search{gtk_info_bar_get_action_area(bar), texts.close.c_str()};
-    gtk_container_forall(GTK_CONTAINER(self->m_bar), name_close_button, &search);
-    self->m_close_button = search.found;
+    gtk_container_forall(GTK_CONTAINER(m_bar), name_close_button, &search);
+    m_close_button = search.found;
 
-    self->m_label = gtk_label_new("");
-    gtk_label_set_line_wrap(GTK_LABEL(self->m_label), TRUE);
-    gtk_label_set_xalign(GTK_LABEL(self->m_label), 0);
+    m_label = gtk_label_new("");
+    gtk_label_set_line_wrap(GTK_LABEL(m_label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(m_label), 0);
     // Selectable, so a host name can be copied; it takes no focus, so Tab
     // goes straight to the buttons.
-    gtk_label_set_selectable(GTK_LABEL(self->m_label), TRUE);
-    gtk_widget_set_can_focus(self->m_label, FALSE);
-    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)), self->m_label);
-    gtk_widget_show(self->m_label);
+    gtk_label_set_selectable(GTK_LABEL(m_label), TRUE);
+    gtk_widget_set_can_focus(m_label, FALSE);
+    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(bar)), m_label);
+    gtk_widget_show(m_label);
 
     // Hidden until there is a message; the window's show_all passes it by.
-    gtk_widget_set_no_show_all(self->m_bar, TRUE);
-    g_signal_connect_swapped(self->m_bar, "response",
-                             G_CALLBACK(+[](MessageBar* self, int response) { self->responded(response); }),
-                             self);
-    return self->m_bar;
+    gtk_widget_set_no_show_all(m_bar, TRUE);
+    connect<&MessageBar::responded>(m_bar, "response", this);
+    connect<&MessageBar::widget_destroyed>(m_bar, "destroy", this);
 }
 
-MessageBar* MessageBar::of(GtkWidget* widget) {
-    return widget ? static_cast<MessageBar*>(g_object_get_data(G_OBJECT(widget), kMessageBarKey)) : nullptr;
+MessageBar::~MessageBar() {
+    end_pause();
+    if (m_bar) {
+        g_signal_handlers_disconnect_by_data(m_bar, this);
+        gtk_widget_destroy(m_bar);
+    }
 }
 
-void MessageBar::remember(GtkWindow* window, GtkWidget* bar) {
-    g_object_set_data(G_OBJECT(window), kWindowBarKey, bar);
+void MessageBar::widget_destroyed() {
+    end_pause();
+    m_bar = nullptr;
 }
 
-MessageBar* MessageBar::of_window(GtkWindow* window) {
-    return window ? of(static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kWindowBarKey))) : nullptr;
+// The action area goes insensitive for the pause; a pause that follows
+// another replaces its timer.
+void MessageBar::pause_buttons() {
+    end_pause();
+    GtkWidget* area = gtk_info_bar_get_action_area(GTK_INFO_BAR(m_bar));
+    gtk_widget_set_sensitive(area, FALSE);
+    m_pause = g_timeout_add(
+        kReplacedButtonsPauseMs,
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<MessageBar*>(data);
+            self->m_pause = 0;
+            gtk_widget_set_sensitive(gtk_info_bar_get_action_area(GTK_INFO_BAR(self->m_bar)), TRUE);
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
-bool MessageBar::shown() const { return gtk_widget_get_visible(m_bar); }
+void MessageBar::end_pause() {
+    if (m_pause) g_source_remove(m_pause);
+    m_pause = 0;
+}
+
+bool MessageBar::shown() const { return m_bar && gtk_widget_get_visible(m_bar); }
 
 void MessageBar::show(WindowMessage message) {
+    if (!m_bar) return;
     GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
     const bool replacing = shown();
     const bool had_focus = replacing && holds_focus(m_bar);
@@ -161,7 +152,7 @@ void MessageBar::show(WindowMessage message) {
     atk_object_set_role(accessible, ATK_ROLE_ALERT);
     atk_object_set_name(accessible, message.text.c_str());
     const bool paused = replacing && !m_actions.empty();
-    if (paused) pause_buttons(gtk_info_bar_get_action_area(bar));
+    if (paused) pause_buttons();
     gtk_widget_show(m_bar);
     // The user was in the bar: stay in it, on the new message's first button
     // (on the close button while that one is held).
@@ -173,6 +164,7 @@ void MessageBar::show(WindowMessage message) {
 GtkWidget* MessageBar::focus_target() const { return m_first_button ? m_first_button : m_close_button; }
 
 void MessageBar::toggle_focus() {
+    if (!m_bar) return;
     GtkWidget* target = focus_target();
     if (shown() && !holds_focus(m_bar) && target && gtk_widget_is_sensitive(target)) {
         gtk_widget_grab_focus(target);
@@ -195,6 +187,7 @@ void MessageBar::responded(int response) {
 }
 
 void MessageBar::dismiss() {
+    if (!m_bar) return;
     const bool had_focus = holds_focus(m_bar);
     gtk_widget_hide(m_bar);
     m_actions.clear();

@@ -16,17 +16,18 @@ namespace tovaru::shell::gtk {
 // focus into it and back to the page, and Esc inside it puts it away. A
 // message that replaces another holds its buttons for a moment, so that a
 // page cannot swap what a press opens under the user's pointer. Owned by its
-// widget.
+// window; main thread only.
 class MessageBar {
 public:
-    // The bar's widget, to be packed above the web view; the MessageBar
-    // lives as long as it.
-    static GtkWidget* create(WebKitWebView* web_view, const UiTexts& texts);
-    // The MessageBar of a widget made by create(), or nullptr.
-    static MessageBar* of(GtkWidget* widget);
-    // The window's bar, once remembered; nullptr before or without one.
-    static void remember(GtkWindow* window, GtkWidget* bar);
-    static MessageBar* of_window(GtkWindow* window);
+    MessageBar(WebKitWebView* web_view, const UiTexts& texts);
+    ~MessageBar();
+    MessageBar(const MessageBar&) = delete;
+    MessageBar& operator=(const MessageBar&) = delete;
+
+    // The bar's widget, to be packed above the web view; nullptr once GTK
+    // has destroyed it (the window is closing), after which the bar does
+    // nothing.
+    GtkWidget* widget() const { return m_bar; }
 
     // Main thread. Replaces whatever the bar shows; never takes the focus.
     void show(WindowMessage message);
@@ -36,8 +37,10 @@ public:
     bool shown() const;
 
 private:
-    explicit MessageBar(WebKitWebView* web_view) : m_web_view(web_view) {}
     void responded(int response);
+    void widget_destroyed();
+    void pause_buttons();
+    void end_pause();
     void dismiss();
     // Where F6 puts the focus: the first action's button, else the close
     // button; nullptr when there is neither.
@@ -50,6 +53,8 @@ private:
     // The first action's button (nullptr: none); owned by the bar.
     GtkWidget* m_first_button = nullptr;
     GtkWidget* m_close_button = nullptr;
+    // The timer that gives the buttons back after a replacement; 0: none.
+    guint m_pause = 0;
 };
 
 }  // namespace tovaru::shell::gtk

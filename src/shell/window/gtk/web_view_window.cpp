@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "shell/presenting/gtk/display_backend.h"
-#include "shell/window/gtk/message_bar.h"
 #include "shell/runtime/gtk/main_thread.h"
-#include "shell/presenting/gtk/window_presenter.h"
+#include "shell/window/gtk/window_actions.h"
 
 namespace tovaru::shell::gtk {
 
@@ -18,12 +17,68 @@ bool minimized_now(GtkWindow* window) {
 
 }  // namespace
 
-WebViewWindow::WebViewWindow(std::string label, GtkWindow* window, WebKitWebView* web_view)
-    : m_label(std::move(label)), m_window(window), m_web_view(web_view) {}
+WebViewWindow::WebViewWindow(GtkWindow* window, WebKitWebView* web_view, ViewCallbacks callbacks, Texts texts,
+                             Services services)
+    : m_window(window),
+      m_web_view(web_view),
+      m_column(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
+      m_view(web_view, std::move(callbacks)),
+      m_texts(std::move(texts)),
+      m_services(services),
+      m_presenter(window) {
+    // The page takes all the room the bars and the panel leave it.
+    gtk_box_pack_start(GTK_BOX(m_column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), m_column);
+    connect_window_actions(*this);
+    m_services.downloads.add_observer(*this);
+}
+
+WebViewWindow::~WebViewWindow() {
+    if (m_window) m_services.downloads.remove_observer(*this);
+}
 
 void WebViewWindow::detach() {
+    if (!m_window) return;
+    m_services.downloads.remove_observer(*this);
+    m_presenter.forget_window();
     m_window = nullptr;
     m_web_view = nullptr;
+}
+
+// The message bar goes above everything, the find bar below it.
+MessageBar& WebViewWindow::message_bar() {
+    if (!m_message_bar) {
+        m_message_bar = std::make_unique<MessageBar>(m_web_view, m_texts.ui);
+        gtk_box_pack_start(GTK_BOX(m_column), m_message_bar->widget(), FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(m_column), m_message_bar->widget(), 0);
+    }
+    return *m_message_bar;
+}
+
+FindBar& WebViewWindow::find_bar() {
+    if (!m_find_bar) {
+        m_find_bar = std::make_unique<FindBar>(m_web_view, m_texts.ui);
+        gtk_box_pack_start(GTK_BOX(m_column), m_find_bar->widget(), FALSE, FALSE, 0);
+        gtk_box_reorder_child(GTK_BOX(m_column), m_find_bar->widget(), m_message_bar ? 1 : 0);
+        gtk_widget_show(m_find_bar->widget());
+    }
+    return *m_find_bar;
+}
+
+// Below the page, only while there is something to show.
+DownloadPanel& WebViewWindow::downloads_panel() {
+    if (!m_downloads_panel) {
+        DownloadList& list = m_services.downloads;
+        m_downloads_panel = std::make_unique<DownloadPanel>(m_web_view, m_texts.downloads, m_services.opener,
+                                                            m_services.file_viewer,
+                                                            [&list](Download::Id id) { list.cancel(id); });
+        gtk_box_pack_end(GTK_BOX(m_column), m_downloads_panel->widget(), FALSE, FALSE, 0);
+    }
+    return *m_downloads_panel;
+}
+
+void WebViewWindow::download_changed(const Download& download) {
+    if (m_window && download.window == label()) downloads_panel().show_download(download);
 }
 
 void WebViewWindow::request(void (*action)(WebViewWindow&, const std::string&), std::string argument) {
@@ -65,13 +120,13 @@ void WebViewWindow::focus(const ActivationToken& activation_token) {
             const bool restoring = std::exchange(self.m_restore_requested, false);
             if (!gtk_widget_get_visible(GTK_WIDGET(self.m_window))) return;
             if (!minimized_now(self.m_window)) {
-                present_window(self.m_window, token);
+                self.m_presenter.present(token);
             } else if (restoring) {
                 // The un-minimise asked for in this same turn has not been
                 // reported yet: present once it has, so the launch's token
                 // still reaches the window and the attention mark still
                 // follows where the desktop refuses the focus.
-                present_window_once_restored(self.m_window, token);
+                self.m_presenter.present_once_restored(token);
             }
         },
         activation_token);
@@ -82,8 +137,7 @@ void WebViewWindow::show_message(WindowMessage message) {
     // and destroyed there too, whichever thread asked.
     auto shared = std::make_shared<WindowMessage>(std::move(message));
     run_on_main_thread([self = shared_from_this(), shared] {
-        if (!self->m_window) return;
-        if (MessageBar* bar = MessageBar::of_window(self->m_window)) bar->show(std::move(*shared));
+        if (self->m_window) self->message_bar().show(std::move(*shared));
     });
 }
 

@@ -6,17 +6,51 @@
 #include <memory>
 #include <string>
 
+#include "shell/api/desktop_services.h"
 #include "shell/api/window.h"
+#include "shell/downloads/download_list.h"
+#include "shell/downloads/download_texts.h"
+#include "shell/downloads/gtk/download_panel.h"
+#include "shell/presenting/gtk/window_presenter.h"
+#include "shell/view/gtk/view_callbacks.h"
+#include "shell/window/gtk/find_bar.h"
+#include "shell/window/gtk/message_bar.h"
+#include "shell/window/scroll_zoom.h"
+#include "shell/window/ui_texts.h"
 
 namespace tovaru::shell::gtk {
 
-// A shell window over a GtkWindow holding one WebKitWebView. The GTK objects
-// are touched only on the main thread; once the GtkWindow is destroyed the
-// pointers are cleared there, so later queries answer nullopt and later
-// requests do nothing, whichever thread made them.
-class WebViewWindow : public Window, public std::enable_shared_from_this<WebViewWindow> {
+// One window of the shell and everything that belongs to it: the GtkWindow,
+// its one web view with the features' callbacks, the message bar and the
+// find bar above the page, the downloads panel below it, the presenter, and
+// the Ctrl+scroll zoom in progress. The bars and the panel, which most
+// sessions never use, are made the first time they are needed.
+//
+// It is also the features' Window: every method of that interface may be
+// called from any thread (see shell/api/window.h). The GTK side is touched
+// only on the main thread; once the GtkWindow is destroyed, detach() makes
+// later queries answer nullopt and later requests do nothing. The object
+// outlives its widgets, so their signal handlers may point at it.
+class WebViewWindow : public Window, public std::enable_shared_from_this<WebViewWindow>, private DownloadObserver {
 public:
-    WebViewWindow(std::string label, GtkWindow* window, WebKitWebView* web_view);
+    // What the window's parts need from the application; it outlives them.
+    struct Services {
+        Opener& opener;
+        FileViewer& file_viewer;
+        DownloadList& downloads;
+    };
+    struct Texts {
+        UiTexts ui;
+        DownloadTexts downloads;
+    };
+
+    // Fills `window`, an empty toplevel, with `web_view` and the room for
+    // the bars and the panel. Main thread.
+    WebViewWindow(GtkWindow* window, WebKitWebView* web_view, ViewCallbacks callbacks, Texts texts,
+                  Services services);
+    ~WebViewWindow() override;
+    WebViewWindow(const WebViewWindow&) = delete;
+    WebViewWindow& operator=(const WebViewWindow&) = delete;
 
     // Main thread only: forget the GTK objects (the window is being destroyed).
     void detach();
@@ -24,14 +58,24 @@ public:
     GtkWindow* gtk_window() const { return m_window; }
     WebKitWebView* web_view() const { return m_web_view; }
 
-    std::string label() const override { return m_label; }
+    // Main thread only: the window's parts.
+    ViewState& view() { return m_view; }
+    const UiTexts& texts() const { return m_texts.ui; }
+    MessageBar& message_bar();
+    FindBar& find_bar();
+    DownloadPanel& downloads_panel();
+    // nullptr until made.
+    MessageBar* message_bar_if_made() { return m_message_bar.get(); }
+    ScrollZoom& scroll_zoom() { return m_scroll_zoom; }
+    WindowPresenter& presenter() { return m_presenter; }
 
+    // Window
+    std::string label() const override { return m_view.callbacks().label; }
     void navigate(const std::string& url) override;
     void unminimize() override;
     void show() override;
     void focus(const ActivationToken& activation_token) override;
     void show_message(WindowMessage message) override;
-
     std::optional<bool> is_focused() override;
     std::optional<bool> is_minimized() override;
     std::optional<std::string> current_url() override;
@@ -39,10 +83,20 @@ public:
 private:
     // Runs a request on the main thread while the window still exists.
     void request(void (*action)(WebViewWindow&, const std::string&), std::string argument = {});
+    // The downloads of this window's pages go to its panel.
+    void download_changed(const Download& download) override;
 
-    const std::string m_label;
     GtkWindow* m_window;
     WebKitWebView* m_web_view;
+    GtkWidget* m_column;
+    ViewState m_view;
+    Texts m_texts;
+    Services m_services;
+    WindowPresenter m_presenter;
+    ScrollZoom m_scroll_zoom;
+    std::unique_ptr<MessageBar> m_message_bar;
+    std::unique_ptr<FindBar> m_find_bar;
+    std::unique_ptr<DownloadPanel> m_downloads_panel;
     // An un-minimise was asked for and the display server has not reported
     // it yet (X11 answers a turn of the main loop or more later). Main
     // thread only.

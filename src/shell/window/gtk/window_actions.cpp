@@ -4,9 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/window/gtk/find_bar.h"
-#include "shell/window/gtk/message_bar.h"
-#include "shell/web/gtk/web_view_hooks.h"
+#include "shell/window/gtk/web_view_window.h"
 #include "shell/window/history_step.h"
 #include "shell/window/scroll_zoom.h"
 #include "shell/window/zoom_steps.h"
@@ -15,8 +13,6 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
-constexpr const char* kFindBarWidgetKey = "tovaru-find-bar-widget";
-constexpr const char* kScrollZoomKey = "tovaru-scroll-zoom";
 // The mouse's side buttons, as X numbers them.
 constexpr guint kBackButton = 8;
 constexpr guint kForwardButton = 9;
@@ -105,10 +101,10 @@ std::optional<WindowAction> action_for(const GdkEventKey* event) {
 }
 
 // Before anything else sees the key: the few shortcuts the page may not keep.
-gboolean on_key_first(GtkWidget* widget, GdkEventKey* event, gpointer) {
+gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer window) {
     auto action = action_for(event);
     if (!action || page_sees_key_first(*action)) return FALSE;
-    perform_window_action(GTK_WINDOW(widget), web_view_in(GTK_WINDOW(widget)), *action);
+    perform_window_action(*static_cast<WebViewWindow*>(window), *action);
     return TRUE;
 }
 
@@ -116,10 +112,10 @@ gboolean on_key_first(GtkWidget* widget, GdkEventKey* event, gpointer) {
 // swallows it; a key the page did not consume (no preventDefault) comes
 // back through the window once more, and the view lets it pass that time,
 // so it arrives here.
-gboolean on_key_unconsumed(GtkWidget* widget, GdkEventKey* event, gpointer) {
+gboolean on_key_unconsumed(GtkWidget*, GdkEventKey* event, gpointer window) {
     auto action = action_for(event);
     if (!action || !page_sees_key_first(*action)) return FALSE;
-    perform_window_action(GTK_WINDOW(widget), web_view_in(GTK_WINDOW(widget)), *action);
+    perform_window_action(*static_cast<WebViewWindow*>(window), *action);
     return TRUE;
 }
 
@@ -130,24 +126,15 @@ gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
     return TRUE;
 }
 
-ScrollZoom& scroll_zoom_of(GtkWidget* window) {
-    auto* zoom = static_cast<ScrollZoom*>(g_object_get_data(G_OBJECT(window), kScrollZoomKey));
-    if (!zoom) {
-        zoom = new ScrollZoom;
-        g_object_set_data_full(G_OBJECT(window), kScrollZoomKey, zoom,
-                               [](gpointer data) { delete static_cast<ScrollZoom*>(data); });
-    }
-    return *zoom;
-}
-
 // Ctrl+scroll zooms. Like keys, the wheel goes to the page first: a page
 // that uses Ctrl+wheel itself (a design tool zooming its canvas) keeps it,
 // and the engine passes on only the wheel events the page left alone.
-gboolean on_scroll_unconsumed(GtkWidget* widget, GdkEventScroll* event, gpointer) {
+gboolean on_scroll_unconsumed(GtkWidget*, GdkEventScroll* event, gpointer data) {
     if (modifiers_of(event->state) != kCtrl) return FALSE;
-    WebKitWebView* web_view = web_view_in(GTK_WINDOW(widget));
+    auto& window = *static_cast<WebViewWindow*>(data);
+    WebKitWebView* web_view = window.web_view();
     if (!web_view) return FALSE;
-    ScrollZoom& accumulated = scroll_zoom_of(widget);
+    ScrollZoom& accumulated = window.scroll_zoom();
     int steps = 0;
     if (event->direction == GDK_SCROLL_UP || event->direction == GDK_SCROLL_DOWN) {
         accumulated.reset();
@@ -170,7 +157,9 @@ gboolean on_scroll_unconsumed(GtkWidget* widget, GdkEventScroll* event, gpointer
 
 }  // namespace
 
-void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAction action) {
+void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
+    GtkWindow* window = shell_window.gtk_window();
+    WebKitWebView* web_view = shell_window.web_view();
     if (!window || !web_view) return;
     switch (action) {
         case WindowAction::reload:
@@ -196,12 +185,14 @@ void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAct
             toggle_fullscreen(window);
             break;
         case WindowAction::find:
-            if (auto* bar = FindBar::of(
-                    static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kFindBarWidgetKey))))
-                bar->open();
+            shell_window.find_bar().open();
             break;
         case WindowAction::focus_message:
-            if (MessageBar* bar = MessageBar::of_window(window)) bar->toggle_focus();
+            // Without a bar yet there is nothing to go to: the page keeps it.
+            if (MessageBar* bar = shell_window.message_bar_if_made())
+                bar->toggle_focus();
+            else
+                gtk_widget_grab_focus(GTK_WIDGET(web_view));
             break;
         case WindowAction::print:
             print(window, web_view);
@@ -213,13 +204,14 @@ void perform_window_action(GtkWindow* window, WebKitWebView* web_view, WindowAct
     }
 }
 
-void connect_window_actions(GtkWindow* window, WebKitWebView* web_view, GtkWidget* find_bar) {
-    g_object_set_data(G_OBJECT(window), kFindBarWidgetKey, find_bar);
-    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_first), nullptr);
-    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unconsumed), nullptr);
-    g_signal_connect(window, "scroll-event", G_CALLBACK(on_scroll_unconsumed), nullptr);
+void connect_window_actions(WebViewWindow& shell_window) {
+    // The window object outlives its GtkWindow, so the handlers may hold it.
+    GtkWindow* window = shell_window.gtk_window();
+    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_first), &shell_window);
+    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unconsumed), &shell_window);
+    g_signal_connect(window, "scroll-event", G_CALLBACK(on_scroll_unconsumed), &shell_window);
     gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button), nullptr);
+    g_signal_connect(shell_window.web_view(), "button-press-event", G_CALLBACK(on_button), nullptr);
 }
 
 }  // namespace tovaru::shell::gtk

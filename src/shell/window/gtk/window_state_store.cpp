@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "shell/presenting/gtk/display_backend.h"
-#include "shell/web/gtk/web_view_hooks.h"
 #include "shell/window/window_state_file.h"
 #include "shell/window/zoom_steps.h"
 
@@ -13,19 +12,24 @@ namespace tovaru::shell::gtk {
 struct WindowStateStore::Tracked {
     std::string path;
     WindowStates states;
-    // The tracked windows that still exist, by label.
-    std::map<std::string, GtkWindow*> live;
+    // The tracked windows that still exist, by label, with their pages.
+    struct Live {
+        GtkWindow* window;
+        WebKitWebView* web_view;
+    };
+    std::map<std::string, Live> live;
 };
 
 namespace {
 
-constexpr const char* kFollowerKey = "tovaru-window-state";
-
-// Attached to each tracked window; dies with it. Holds the store weakly, so
-// a window that outlives the store finds nothing to update.
+// Attached to each tracked window's signals; dies with the window. Holds the
+// store weakly, so a window that outlives the store finds nothing to update.
 struct Follower {
     std::weak_ptr<WindowStateStore::Tracked> tracked;
     std::string label;
+    // The window's page, whose zoom is kept with the window (nullptr: none).
+    // A descendant of the window, so it lives as long as the window does.
+    WebKitWebView* web_view = nullptr;
 };
 
 // Only X11 lets a client place its own window; under Wayland the
@@ -51,14 +55,14 @@ std::vector<MonitorArea> monitors_of(GtkWindow* window) {
 // maximised or full-screen window later returns to the geometry the user
 // gave it. gtk_window_get_size/position are the counterparts of
 // gtk_window_resize/move, so the values round-trip.
-void capture(GtkWindow* window, WindowState& state) {
+void capture(GtkWindow* window, WebKitWebView* web_view, WindowState& state) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
     const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
     state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
     state.decorated = gtk_window_get_decorated(window);
-    if (WebKitWebView* web_view = web_view_in(window)) {
+    if (web_view) {
         const double zoom = webkit_web_view_get_zoom_level(web_view);
         state.zoom = is_usable_zoom(zoom) ? zoom : kDefaultZoom;
     }
@@ -82,7 +86,8 @@ void capture(GtkWindow* window, WindowState& state) {
 }
 
 void follow(GtkWindow* window, Follower* follower) {
-    if (auto tracked = follower->tracked.lock()) capture(window, tracked->states[follower->label]);
+    if (auto tracked = follower->tracked.lock())
+        capture(window, follower->web_view, tracked->states[follower->label]);
 }
 
 gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
@@ -107,10 +112,10 @@ void on_destroy(GtkWidget* widget, gpointer data) {
     auto tracked = follower->tracked.lock();
     if (!tracked) return;
     auto it = tracked->live.find(follower->label);
-    if (it != tracked->live.end() && it->second == GTK_WINDOW(widget)) tracked->live.erase(it);
+    if (it != tracked->live.end() && it->second.window == GTK_WINDOW(widget)) tracked->live.erase(it);
 }
 
-void restore(GtkWindow* window, const WindowState& saved) {
+void restore(GtkWindow* window, WebKitWebView* web_view, const WindowState& saved) {
     if (saved.size) gtk_window_resize(window, saved.size->width, saved.size->height);
     if (saved.position && positions_are_ours(window)) {
         WindowSize size = saved.size.value_or(WindowSize{});
@@ -121,7 +126,7 @@ void restore(GtkWindow* window, const WindowState& saved) {
     }
     gtk_window_set_decorated(window, saved.decorated);
     // The view keeps its zoom across the pages it loads.
-    if (WebKitWebView* web_view = web_view_in(window)) webkit_web_view_set_zoom_level(web_view, saved.zoom);
+    if (web_view) webkit_web_view_set_zoom_level(web_view, saved.zoom);
     if (saved.maximized) gtk_window_maximize(window);
     if (saved.fullscreen) gtk_window_fullscreen(window);
     // A saved "hidden" is not applied: the caller shows the window, and an
@@ -140,24 +145,26 @@ WindowStateStore::WindowStateStore(FilePath file) : m_tracked(std::make_shared<T
 
 WindowStateStore::~WindowStateStore() = default;
 
-void WindowStateStore::track(GtkWindow* window, const std::string& label) {
-    if (!window || g_object_get_data(G_OBJECT(window), kFollowerKey)) return;
+void WindowStateStore::track(GtkWindow* window, WebKitWebView* web_view, const std::string& label) {
+    if (!window) return;
+    for (const auto& [tracked_label, live] : m_tracked->live)
+        if (live.window == window) return;
 
     auto saved = m_tracked->states.find(label);
-    if (saved != m_tracked->states.end()) restore(window, saved->second);
-    m_tracked->live[label] = window;
+    if (saved != m_tracked->states.end()) restore(window, web_view, saved->second);
+    m_tracked->live[label] = {window, web_view};
 
-    auto* follower = new Follower{m_tracked, label};
-    g_object_set_data_full(G_OBJECT(window), kFollowerKey, follower,
-                           [](gpointer data) { delete static_cast<Follower*>(data); });
+    // The follower goes with the last of the window's handlers.
+    auto* follower = new Follower{m_tracked, label, web_view};
     g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), follower);
     g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), follower);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), follower);
-    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), follower);
+    g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), follower,
+                          [](gpointer data, GClosure*) { delete static_cast<Follower*>(data); }, GConnectFlags(0));
 }
 
 void WindowStateStore::save() {
-    for (const auto& [label, window] : m_tracked->live) capture(window, m_tracked->states[label]);
+    for (const auto& [label, live] : m_tracked->live) capture(live.window, live.web_view, m_tracked->states[label]);
     write_window_state_file(m_tracked->path, m_tracked->states);
 }
 

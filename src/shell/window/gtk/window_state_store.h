@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
 #include <string>
@@ -23,9 +24,10 @@ public:
     WindowStateStore(const WindowStateStore&) = delete;
     WindowStateStore& operator=(const WindowStateStore&) = delete;
 
-    // Applies the state saved for `label` to the window now (call it before
-    // the window is shown) and follows the window's changes from then on.
-    void track(GtkWindow* window, const std::string& label);
+    // Applies the state saved for `label` to the window and its page's zoom
+    // now (call it before the window is shown) and follows the window's
+    // changes from then on. `web_view` may be nullptr (no zoom kept).
+    void track(GtkWindow* window, WebKitWebView* web_view, const std::string& label);
 
     // Writes the state of every tracked window. Errors are ignored.
     void save();

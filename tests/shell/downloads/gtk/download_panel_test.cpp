@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "support/gtk/spin_main_loop.h"
@@ -47,17 +48,21 @@ protected:
         m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         m_web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-        m_widget = DownloadPanel::create(m_web_view, download_texts(Language::english), m_opener,
-                                         m_viewer);
+        m_owned = std::make_unique<DownloadPanel>(m_web_view, download_texts(Language::english), m_opener,
+                                                  m_viewer, [this](DownloadPanel::Id id) { cancelled.push_back(id); });
+        m_widget = m_owned->widget();
         gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(m_web_view), TRUE, TRUE, 0);
         gtk_box_pack_end(GTK_BOX(column), m_widget, FALSE, FALSE, 0);
         gtk_container_add(GTK_CONTAINER(m_window), column);
         gtk_widget_show_all(m_window);
-        m_panel = DownloadPanel::of(m_web_view);
+        m_panel = m_owned.get();
     }
     void TearDown() override {
         if (m_window) gtk_widget_destroy(m_window);
+        m_owned.reset();
     }
+    std::unique_ptr<DownloadPanel> m_owned;
+    std::vector<DownloadPanel::Id> cancelled;
 
     static inline bool s_have_display = false;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "support/gtk/spin_main_loop.h"
@@ -21,19 +22,21 @@ struct MessageBarTest : ::testing::Test {
         web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
         UiTexts texts;
         texts.close = "Close";
-        widget = MessageBar::create(web_view, texts);
+        owned = std::make_unique<MessageBar>(web_view, texts);
+        widget = owned->widget();
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         gtk_box_pack_start(GTK_BOX(column), widget, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(window), column);
-        MessageBar::remember(window, widget);
         gtk_widget_show_all(GTK_WIDGET(window));
     }
     void TearDown() override {
         if (window) gtk_widget_destroy(GTK_WIDGET(window));
+        owned.reset();
     }
 
-    MessageBar& bar() { return *MessageBar::of_window(window); }
+    MessageBar& bar() { return *owned; }
+    std::unique_ptr<MessageBar> owned;
 
     // The buttons of the action area, in the order a user meets them.
     std::vector<GtkButton*> action_buttons() {

@@ -44,7 +44,7 @@ protected:
     GtkWindow* open_window(WindowStateStore& store) {
         GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         gtk_window_set_default_size(window, 400, 300);
-        store.track(window, "main");
+        store.track(window, nullptr, "main");
         gtk_widget_show(GTK_WIDGET(window));
         EXPECT_TRUE(spin_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(window)); }));
         return window;

@@ -1,0 +1,274 @@
+#include "shell/downloads/gtk/download_signals.h"
+
+#include <glib/gstdio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "shell/downloads/download_failure.h"
+#include "shell/downloads/download_folder.h"
+#include "shell/downloads/download_progress.h"
+#include "shell/downloads/download_proposal.h"
+#include "shell/downloads/download_staging.h"
+#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/view/gtk/view_callbacks.h"
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+// Docks redraw on every LauncherEntry signal and the engine reports every
+// chunk that arrives: four updates a second are smooth enough for both.
+constexpr std::chrono::milliseconds kUpdateInterval{250};
+
+// Reports the web context's downloads into the application's list, and
+// publishes their bytes at most kUpdateInterval apart. Lives as long as the
+// context.
+class DownloadReporter {
+public:
+    explicit DownloadReporter(DownloadReporting reporting) : m_reporting(std::move(reporting)) {}
+    ~DownloadReporter() {
+        if (m_timer) g_source_remove(m_timer);
+    }
+    DownloadReporter(const DownloadReporter&) = delete;
+    DownloadReporter& operator=(const DownloadReporter&) = delete;
+
+    DownloadList& list() { return *m_reporting.list; }
+    const DownloadTexts& texts() const { return m_reporting.texts; }
+
+    // Something moved: the next publication goes out when the throttle allows.
+    void changed() {
+        if (m_timer) return;
+        const auto delay = m_throttle.delay_at(UpdateThrottle::Clock::now());
+        if (delay.count() == 0) {
+            publish();
+            return;
+        }
+        m_timer = g_timeout_add(
+            static_cast<guint>(delay.count()),
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<DownloadReporter*>(data);
+                self->m_timer = 0;
+                self->publish();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
+private:
+    void publish() {
+        m_throttle.sent_at(UpdateThrottle::Clock::now());
+        list().publish_progress();
+    }
+
+    DownloadReporting m_reporting;
+    UpdateThrottle m_throttle{kUpdateInterval};
+    guint m_timer = 0;
+};
+
+struct DownloadState {
+    DownloadReporter* reporter = nullptr;
+    // The window whose page started the download.
+    std::string window;
+    std::shared_ptr<DownloadHandler> handler;
+    std::optional<Url> url;
+    std::string url_text;
+    // Where the handler wants the file, and where the engine writes it.
+    std::string destination;
+    std::string staging;
+    // 0 until the download is listed (once its destination is settled).
+    Download::Id id = 0;
+    std::optional<DownloadFailure> failure;
+};
+
+// A relative choice is taken relative to the current directory.
+std::string absolute_path(const std::string& path) {
+    GCharPtr absolute(g_canonicalize_filename(path.c_str(), nullptr));
+    return absolute.get();
+}
+
+std::string base_name(const std::string& path) {
+    GCharPtr name(g_path_get_basename(path.c_str()));
+    return name.get();
+}
+
+// The WebKitGTK 4.x API speaks file URIs for download destinations.
+std::optional<std::string> file_uri(const std::string& path) {
+    GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+    if (!uri) return std::nullopt;
+    return std::string(uri.get());
+}
+
+// The name the user knows the download by: its destination's, or before
+// there is one, what the server or the URL calls it.
+std::string display_name(WebKitDownload* download, const DownloadState& state) {
+    if (!state.destination.empty()) return base_name(state.destination);
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const gchar* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
+    if (suggested && *suggested) return suggested;
+    if (state.url) {
+        const std::string name = base_name(state.url->path());
+        if (!name.empty() && name != "/" && name != ".") return name;
+    }
+    return state.url_text;
+}
+
+// Stops a download that cannot go where it should, and says why once it
+// has ended.
+void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why) {
+    state.failure = why;
+    webkit_download_cancel(download);
+}
+
+void list_running(WebKitDownload* download, DownloadState& state) {
+    // The list may outlive the download: the cancel holds a weak reference.
+    auto* weak = g_new0(GWeakRef, 1);
+    g_weak_ref_init(weak, download);
+    auto held = std::shared_ptr<GWeakRef>(weak, [](GWeakRef* ref) {
+        g_weak_ref_clear(ref);
+        g_free(ref);
+    });
+    state.id = state.reporter->list().start(state.window, base_name(state.destination), [held] {
+        if (GObjectPtr<WebKitDownload> still{static_cast<WebKitDownload*>(g_weak_ref_get(held.get()))})
+            webkit_download_cancel(still.get());
+    });
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    if (!state->url) {
+        // Without a readable URL the handler cannot decide, and the engine's
+        // own choice would bypass it: the download does not happen.
+        refuse(download, *state, DownloadFailure::other);
+        return TRUE;
+    }
+    // Looked up once: the proposal and the handler look for free names in
+    // the same folder, the one the download goes to.
+    const auto folder = find_download_folder();
+    FolderNames names(folder.value_or(""));
+    std::string proposed = propose_download_path(
+        folder, suggested_download_name(state->url_text, suggested_filename ? suggested_filename : ""),
+        [&names](const std::string& name) { return names.taken(name); });
+    try {
+        state->destination = absolute_path(state->handler->on_requested({*state->url, proposed, folder}));
+    } catch (...) {
+        refuse(download, *state, DownloadFailure::other);
+        return TRUE;
+    }
+    // The engine writes to a staging file of ours; see download_staging.h
+    // for why it is never given a path where the user may have a file.
+    auto staging = create_staging_file(state->destination);
+    auto staging_uri = staging.path ? file_uri(*staging.path) : std::nullopt;
+    if (!staging_uri) {
+        if (staging.path) g_unlink(staging.path->c_str());
+        refuse(download, *state, failure_from_errno(staging.error));
+        return TRUE;
+    }
+    state->staging = *staging.path;
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, staging_uri->c_str());
+    list_running(download, *state);
+    return TRUE;
+}
+
+void on_received_data(WebKitDownload* download, guint64, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    if (!state->id) return;
+    const guint64 received = webkit_download_get_received_data_length(download);
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const guint64 length = response ? webkit_uri_response_get_content_length(response) : 0;
+    // No length from the server: the size is unknown.
+    const auto total = length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
+    state->reporter->list().progress(state->id, received, total);
+    state->reporter->changed();
+}
+
+void on_failed(WebKitDownload*, GError* error, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    // A refusal of ours has said why already; the engine only saw a cancel.
+    if (state->failure) return;
+    EngineFailure engine = EngineFailure::other;
+    if (error && error->domain == WEBKIT_DOWNLOAD_ERROR) {
+        if (error->code == WEBKIT_DOWNLOAD_ERROR_NETWORK) engine = EngineFailure::network;
+        if (error->code == WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER) engine = EngineFailure::cancelled_by_user;
+        if (error->code == WEBKIT_DOWNLOAD_ERROR_DESTINATION) engine = EngineFailure::destination;
+    } else if (error && error->domain == WEBKIT_NETWORK_ERROR) {
+        engine = error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? EngineFailure::cancelled_by_user
+                                                               : EngineFailure::network;
+    }
+    const int folder = engine == EngineFailure::destination && !state->destination.empty()
+                           ? folder_condition(GCharPtr(g_path_get_dirname(state->destination.c_str())).get())
+                           : 0;
+    state->failure = failure_from_engine(engine, error ? error->message : "", folder);
+}
+
+void on_finished(WebKitDownload* download, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    if (!state->url) return;
+    DownloadFinished event{*state->url, false, std::nullopt};
+    const std::string name = display_name(download, *state);
+    DownloadList& list = state->reporter->list();
+    const DownloadTexts& texts = state->reporter->texts();
+    if (state->failure) {
+        // Half a file is no file: nothing of it stays.
+        if (!state->staging.empty()) g_unlink(state->staging.c_str());
+        list.failed(state->id, state->window, name, *state->failure, texts.failed(name, *state->failure));
+    } else if (!state->staging.empty()) {
+        // An existing file at the destination, even one that appeared while
+        // the download ran, stays as it is: the download lands beside it.
+        if (auto landed = move_into_place(state->staging, state->destination)) {
+            event.success = true;
+            event.final_path = *landed;
+            list.finished(state->id, *landed);
+        } else {
+            // Complete, but the folder would not give it its name: it stays,
+            // kept from the start-up clean-up, and the user is told where.
+            keep_staging_file(state->staging);
+            list.failed(state->id, state->window, name, DownloadFailure::other, texts.kept_at(name, state->staging));
+        }
+    }
+    state->reporter->changed();
+    try {
+        state->handler->on_finished(event);
+    } catch (...) {
+    }
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer reporter) {
+    const ViewCallbacks* callbacks = callbacks_of(webkit_download_get_web_view(download));
+    if (!callbacks || !callbacks->downloads) return;
+    auto* state = new DownloadState();
+    state->reporter = static_cast<DownloadReporter*>(reporter);
+    state->window = callbacks->label;
+    state->handler = callbacks->downloads;
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    if (const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr) {
+        state->url_text = uri;
+        state->url = Url::parse(uri);
+    }
+    // The state goes with the download's last handler.
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), state);
+    g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), state);
+    g_signal_connect(download, "failed", G_CALLBACK(on_failed), state);
+    g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), state,
+                          [](gpointer data, GClosure*) { delete static_cast<DownloadState*>(data); },
+                          GConnectFlags(0));
+}
+
+}  // namespace
+
+void connect_download_signals(WebKitWebContext* context, DownloadReporting reporting) {
+    // A run that ended mid-download left its staging file; nothing can be
+    // writing to it now, as this is the only instance and nothing has
+    // started yet.
+    if (auto folder = find_download_folder()) remove_stale_staging_files(*folder);
+    g_signal_connect_data(context, "download-started", G_CALLBACK(on_download_started),
+                          new DownloadReporter(std::move(reporting)),
+                          [](gpointer data, GClosure*) { delete static_cast<DownloadReporter*>(data); },
+                          GConnectFlags(0));
+}
+
+}  // namespace tovaru::shell::gtk

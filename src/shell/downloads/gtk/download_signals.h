@@ -1,0 +1,27 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "shell/downloads/download_list.h"
+#include "shell/downloads/download_texts.h"
+
+namespace tovaru::shell::gtk {
+
+// Where the download signal handlers report. The list must live as long as
+// the web context.
+struct DownloadReporting {
+    DownloadList* list = nullptr;
+    DownloadTexts texts;
+};
+
+// Routes the downloads of our web views to their download handler: it picks
+// the destination, and hears how the download ended. Reports each download,
+// its bytes and how it ended into the list, which everything that shows
+// downloads observes. Downloads of a view without a handler are left to the
+// engine. Also removes the staging files that an earlier run left behind:
+// call it once the process knows it is the only instance.
+void connect_download_signals(WebKitWebContext* context, DownloadReporting reporting);
+
+}  // namespace tovaru::shell::gtk
