@@ -127,3 +127,38 @@ test('every permission request is answered at once, after reloads and navigation
     await after_action({ type: 'navigate', href: 'https://tovaru.test/app' });
     await ask_everything('a navigation');
 });
+
+// Each kind asked on its own as the first request of a page a reload key
+// brought back: asked together, a request left waiting could be carried
+// along by the others and hide.
+test('each permission kind alone is answered at once as the first request after a reload key', async () => {
+    await ensure_app_page();
+    const without_gesture = ['location', 'notifications', 'camera', 'microphone', 'devices', 'location_query'];
+    const with_gesture = ['screen', 'clipboard', 'pointer_lock', 'storage_access'];
+    const late = [];
+    for (const key of ['F5', 'ctrl+r', 'shift+F5']) {
+        for (const kind of [...without_gesture, ...with_gesture]) {
+            await after_key(key);
+            await page_eval(ASK);
+            let answers;
+            if (with_gesture.includes(kind)) {
+                await page_eval(`window.__gesture_answers = null;
+                    document.getElementById('ask').onclick = function () {
+                        window.__gesture_answers = window.__ask({ ${kind}: window.__with_gesture.${kind} });
+                    };
+                    true`);
+                await app.click('ask');
+                answers = await page_eval('window.__gesture_answers');
+            } else {
+                answers = await page_eval(`window.__ask({ ${kind}: window.__without_gesture.${kind} })`);
+            }
+            const { answer, ms } = answers[kind];
+            if (answer === 'no answer' || ms >= 5000) {
+                // What the page knew of itself then, for finding out why.
+                const state = await page_eval('document.visibilityState + ", focus " + document.hasFocus()');
+                late.push(`${key}: ${kind} ${answer} after ${ms} ms (${state})`);
+            }
+        }
+    }
+    assert.deepEqual(late, []);
+});

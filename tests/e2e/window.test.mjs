@@ -89,6 +89,36 @@ test('on a Russian layout Ctrl with the key that types "к" reloads, as Ctrl+R',
     }
 });
 
+test('on a Russian layout alone Ctrl with the key marked R reloads, and the page may keep it', async () => {
+    await ensure_app_page();
+    // No Latin group at all: only the key's place on the keyboard says "R".
+    await run('setxkbmap', ['-layout', 'ru']);
+    try {
+        let since = await service.mark();
+        await press('ctrl+Cyrillic_ka');
+        const page = await wait_app_page({ since, timeout: 10000 }).catch(() => null);
+        assert.ok(page, 'Ctrl+к reloads "/app"');
+
+        // The page sees the key first: one that takes it keeps its own use.
+        await page_eval(`(function () {
+            window.__ctrl_keys = [];
+            addEventListener('keydown', function (e) {
+                if (e.ctrlKey && e.key.toLowerCase() === '\u043a') { e.preventDefault(); window.__ctrl_keys.push(e.key); }
+            });
+            return true;
+        })()`);
+        since = await service.mark();
+        await press('ctrl+Cyrillic_ka');
+        await wait_for(async () => (await page_eval('window.__ctrl_keys.length')) > 0,
+            { timeout: 10000, what: 'the page to see Ctrl+к' });
+        await sleep(1500);
+        assert.deepEqual(await service.reports({ page: 'app', event: 'load' }, since), [],
+            'a page that takes Ctrl+к is not reloaded');
+    } finally {
+        await run('setxkbmap', ['-layout', 'us']);
+    }
+});
+
 test('zoom in, out and back to 100 % with the keyboard, as the page sees it', async () => {
     await ensure_app_page();
     const base = await inner_width();

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <string>
 
+#include "shell/window/us_key_letter.h"
+
 namespace tovaru::shell {
 
 namespace {
@@ -63,11 +65,15 @@ bool is_latin_letter(std::string_view name) {
 }  // namespace
 
 std::string_view shortcut_key(std::string_view typed, char32_t typed_character,
-                              std::span<const std::string_view> same_key_by_group) {
+                              std::span<const std::string_view> same_key_by_group,
+                              unsigned hardware_keycode) {
     const bool other_letter = typed_character > 0x7f && g_unichar_isalpha(typed_character);
     if (!other_letter) return typed;
     for (std::string_view name : same_key_by_group)
         if (is_latin_letter(name)) return name;
+    // The layout itself has no Latin letter for this key; its place on the
+    // keyboard is all that is left to match by.
+    if (std::string_view letter = us_key_letter(hardware_keycode); !letter.empty()) return letter;
     return typed;
 }
 

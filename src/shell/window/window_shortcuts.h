@@ -43,13 +43,16 @@ struct KeyChord {
 // that types a letter outside the Latin alphabet ("к", keysym "Cyrillic_ka",
 // on a Russian layout) means what the same physical key types in the first
 // layout group where it types a Latin letter ("r" with the layouts "us,ru"),
-// so Ctrl+R works whichever layout is active. Any other key, or one that no
-// group gives a Latin letter, is matched as typed.
+// so Ctrl+R works whichever layout is active. When no group gives that key a
+// Latin letter (a Russian layout alone), it means the letter the key carries
+// on a US keyboard, as browsers do, so Ctrl and the key marked R still
+// reload. Any other key is matched as typed.
 // `typed_character` is what the key types (0 for none); `same_key_by_group`
 // holds the keysym names the same physical key gives at its base level in
-// each group of the keyboard's layouts, in order (empty where none).
+// each group of the keyboard's layouts, in order (empty where none);
+// `hardware_keycode` is the key's XKB keycode (0 when unknown).
 std::string_view shortcut_key(std::string_view typed, char32_t typed_character,
-                              std::span<const std::string_view> same_key_by_group);
+                              std::span<const std::string_view> same_key_by_group, unsigned hardware_keycode);
 
 // The window's shortcut for a chord, or none.
 std::optional<WindowAction> shortcut_for(KeyChord chord);

@@ -97,7 +97,8 @@ std::optional<WindowAction> action_for(const GdkEventKey* event) {
     // Only a key that types a letter of another alphabet needs the keymap.
     std::vector<std::string_view> by_group;
     if (typed > 0x7f && event->window) by_group = same_key_by_group(event);
-    return shortcut_for({shortcut_key(name, typed, by_group), modifiers_of(event->state)});
+    return shortcut_for(
+        {shortcut_key(name, typed, by_group, event->hardware_keycode), modifiers_of(event->state)});
 }
 
 // Before anything else sees the key: the few shortcuts the page may not keep.
