@@ -129,6 +129,15 @@ test('the web processes see none of the user\'s files and, of the cache folder, 
             }
             assert.doesNotMatch(app.stderr, NO_SANDBOX);
 
+            // Media make the web process's GStreamer build its registry,
+            // which it can keep in its libraries' folder.
+            const asked = await service.mark();
+            await service.action({ type: 'eval', tag: 'media', script: 'document.createElement("video").canPlayType("video/webm")' });
+            const answer = await service.wait_report({ event: 'eval', data: (d) => d.tag === 'media' }, { since: asked });
+            assert.equal(answer.data.error, undefined);
+            const registry = path.join(libraries, 'gstreamer-1.0');
+            assert.ok(fs.readdirSync(registry).some((f) => /^registry\..*\.bin$/.test(f)), 'a GStreamer registry is kept');
+
             // A browser the app starts runs with the user's own cache folder
             // (clicked on X11, where the harness has a pointer).
             if (!on_wayland) {
