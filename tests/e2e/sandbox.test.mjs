@@ -119,11 +119,12 @@ test('the web processes see none of the user\'s files and, of the cache folder, 
                 const of_cache = bound.filter((b) => under(b.source, dirs.cache));
                 assert.ok(of_cache.length >= 1);
                 for (const b of of_cache) assert.ok(under(b.source, libraries), `${b.source} is bound`);
-                // Written to: the libraries' caches, media keys, sound.
+                // Written to: the libraries' caches, media keys, sound, and on
+                // Wayland the compositor's socket.
                 const writable = bound.filter((b) => b.mode === 'rw' && under(b.source, dirs.root))
                     .map((b) => path.relative(dirs.root, b.source)).sort();
                 const allowed = [`cache/${IDENTIFIER}/libraries`, `cache/${IDENTIFIER}/libraries/fontconfig`,
-                    `data/${IDENTIFIER}/mediakeys/v1`, 'home/.sndio', 'runtime/pulse'];
+                    `data/${IDENTIFIER}/mediakeys/v1`, 'home/.sndio', 'runtime/pulse', 'runtime/wayland-0'];
                 for (const file of writable) assert.ok(allowed.includes(file), `${file} is writable`);
                 assert.ok(args.includes('--unshare-net'), 'a network of its own');
             }
@@ -197,8 +198,10 @@ test('where the kernel refuses new system-call filters, the app starts without t
                 assert.equal(mount_namespace(pid), mount_namespace(app.pid));
             }
             assert.equal(app.stderr.match(NO_SANDBOX)?.length, 1, app.stderr);
+            // bubblewrap relays its child's complaint with or without a
+            // second "bwrap: ", as its processes happen to end.
             assert.match(app.stderr,
-                /bubblewrap cannot make its sandbox here: bwrap: prctl\(PR_SET_SECCOMP\): Operation not permitted/);
+                /bubblewrap cannot make its sandbox here: (bwrap: )*prctl\(PR_SET_SECCOMP\): Operation not permitted/);
             assert.equal(app.exit_status, null);
         } finally {
             await app.stop();
