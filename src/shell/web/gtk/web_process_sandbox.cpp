@@ -81,8 +81,20 @@ BubblewrapTrial try_bubblewrap() {
     GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
         static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
     g_subprocess_launcher_take_fd(launcher.get(), filter, kFilterDescriptor);
-    const gchar* argv[] = {kBubblewrapPath, "--ro-bind",     "/",         "/", "--proc", "/proc", "--dev",
-                           "/dev",          "--unshare-all", "--seccomp", "3", "true",   nullptr};
+    const std::string descriptor = std::to_string(kFilterDescriptor);
+    const gchar* argv[] = {kBubblewrapPath,
+                           "--ro-bind",
+                           "/",
+                           "/",
+                           "--proc",
+                           "/proc",
+                           "--dev",
+                           "/dev",
+                           "--unshare-all",
+                           "--seccomp",
+                           descriptor.c_str(),
+                           "true",
+                           nullptr};
     GError* error = nullptr;
     GObjectPtr<GSubprocess> trial(g_subprocess_launcher_spawnv(launcher.get(), argv, &error));
     GErrorPtr owned_error(error);
