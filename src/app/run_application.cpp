@@ -12,6 +12,7 @@
 #include "app/renderer_choice.h"
 #include "desktop/notices/notices_command.h"
 #include "shell/api/builder.h"
+#include "shell/web/library_cache.h"
 
 namespace tovaru {
 namespace {
@@ -58,6 +59,7 @@ std::unique_ptr<AppContext> create_context_on_large_stack() {
 void run_application() {
     // Before anything starts GTK or the web engine, which read it once.
     apply_renderer_choice();
+    shell::give_libraries_a_cache_of_their_own(kIdentifier);
     auto builder = shell::Builder::create();
     builder->register_single_instance(on_second_instance);
     builder->register_window_state();

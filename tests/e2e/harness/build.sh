@@ -42,3 +42,8 @@ if [ ! -x "$tools/activation_token" ] || [ "$here/activation_token.c" -nt "$tool
     cc -std=c11 -O1 -Wall -Wextra -I"$tools" -o "$tools/activation_token" "$here/activation_token.c" \
         "$tools/xdg-activation-v1-protocol.c" $(pkg-config --cflags --libs wayland-client)
 fi
+
+# A machine that refuses new system-call filters, for the sandbox's check.
+if [ ! -x "$tools/refuse_seccomp" ] || [ "$here/refuse_seccomp.c" -nt "$tools/refuse_seccomp" ]; then
+    cc -std=c11 -O1 -Wall -Wextra -o "$tools/refuse_seccomp" "$here/refuse_seccomp.c"
+fi

@@ -11,6 +11,7 @@
 #include "shell/web/gtk/navigation_signals.h"
 #include "shell/web/gtk/permission_requests.h"
 #include "shell/web/gtk/web_process_sandbox.h"
+#include "shell/web/library_cache.h"
 #include "shell/web/spell_languages.h"
 #include "shell/window/gtk/context_menu.h"
 #include "shell/window/gtk/web_process_recovery.h"
@@ -48,7 +49,9 @@ std::string under(const gchar* base, const std::string& identifier) {
 // folders of the application's own rather than shared with other WebKit apps.
 GObjectPtr<WebKitWebContext> make_context(const std::string& identifier) {
     const std::string data_dir = under(g_get_user_data_dir(), identifier);
-    const std::string cache_dir = under(g_get_user_cache_dir(), identifier);
+    // The user's cache folder, not the libraries' own that XDG_CACHE_HOME may
+    // now name: the HTTP cache and HSTS store stay where earlier runs kept them.
+    const std::string cache_dir = under(user_cache_folder().c_str(), identifier);
     auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                          "base-cache-directory", cache_dir.c_str(), nullptr));
     const std::string cookies = under(data_dir.c_str(), "cookies.sqlite");

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/launch_environment.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/runtime/gtk/main_thread.h"
 
@@ -30,15 +31,23 @@ void GioOpener::open_url(const std::string& url, Done done) {
         // With a display, the launch carries a startup-notification id, so
         // the desktop lets the browser come to the front.
         GdkDisplay* display = gdk_display_get_default();
-        GObjectPtr<GdkAppLaunchContext> context(display ? gdk_display_get_app_launch_context(display)
-                                                        : nullptr);
+        GObjectPtr<GAppLaunchContext> context(
+            display ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display))
+                    : g_app_launch_context_new());
+        // The browser runs in the user's environment, not in the one the app
+        // set up for its own libraries.
+        for (const auto& variable : user_variables_for_launched_programs()) {
+            if (variable.value)
+                g_app_launch_context_setenv(context.get(), variable.name.c_str(), variable.value->c_str());
+            else
+                g_app_launch_context_unsetenv(context.get(), variable.name.c_str());
+        }
         if (!done) {
-            g_app_info_launch_default_for_uri_async(url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
-                                                    nullptr, nullptr);
+            g_app_info_launch_default_for_uri_async(url.c_str(), context.get(), nullptr, nullptr, nullptr);
             return;
         }
-        g_app_info_launch_default_for_uri_async(url.c_str(), G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
-                                                on_launched, new Done(std::move(done)));
+        g_app_info_launch_default_for_uri_async(url.c_str(), context.get(), nullptr, on_launched,
+                                                new Done(std::move(done)));
     });
 }
 

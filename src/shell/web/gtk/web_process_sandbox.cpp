@@ -1,7 +1,11 @@
 #include "shell/web/gtk/web_process_sandbox.h"
 
+#include <fcntl.h>
 #include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,15 +13,11 @@
 #include <string>
 
 #include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/web/sandbox_check.h"
 
 namespace tovaru::shell::gtk {
 
 namespace {
-
-// Where Debian's WebKitGTK runs them from: the engine has these paths built
-// in and does not look them up on PATH, so they are what must work.
-constexpr const char* kBubblewrap = "/usr/bin/bwrap";
-constexpr const char* kDBusProxy = "/usr/bin/xdg-dbus-proxy";
 
 // The first line of a tool's complaint, for the one line we print.
 std::string first_line(const gchar* text) {
@@ -28,21 +28,18 @@ std::string first_line(const gchar* text) {
 }
 
 // The sandboxed web process draws through the same display server as the
-// app, but sees only the socket the engine binds in for it: on X11 the local
-// socket of DISPLAY ":N" (its network is its own, so the abstract socket and
-// TCP are out of reach), on Wayland WAYLAND_DISPLAY taken as a name in the
-// runtime folder. Without that socket the web process dies at its start,
-// and the engine takes the app down with it.
+// app, but sees only what the engine binds in for it: on X11 see
+// x11_display_obstacle, on Wayland WAYLAND_DISPLAY taken as a name in the
+// runtime folder. Without it the web process dies at its start, and the
+// engine takes the app down with it.
 std::optional<std::string> display_obstacle() {
     GdkDisplay* display = gdk_display_get_default();
     if (display && GDK_IS_X11_DISPLAY(display)) {
-        const gchar* name = g_getenv("DISPLAY");
-        if (!name || name[0] != ':' || !g_ascii_isdigit(name[1]))
-            return "the X display is not a local one (DISPLAY=" + std::string(name ? name : "") + ")";
-        const std::string number(name + 1, name + 1 + std::strspn(name + 1, "0123456789"));
-        const std::string socket = "/tmp/.X11-unix/X" + number;
-        if (!g_file_test(socket.c_str(), G_FILE_TEST_EXISTS)) return "the X server has no socket " + socket;
-    } else if (display && GDK_IS_WAYLAND_DISPLAY(display)) {
+        return x11_display_obstacle(g_getenv("DISPLAY"), [](const std::string& socket) {
+            return g_file_test(socket.c_str(), G_FILE_TEST_EXISTS) != FALSE;
+        });
+    }
+    if (display && GDK_IS_WAYLAND_DISPLAY(display)) {
         const gchar* name = g_getenv("WAYLAND_DISPLAY");
         if (!name) name = "wayland-0";
         if (std::strchr(name, '/')) return "WAYLAND_DISPLAY is a path, not a name in the runtime folder";
@@ -53,35 +50,73 @@ std::optional<std::string> display_obstacle() {
     return std::nullopt;
 }
 
-// Why the sandbox cannot start here, or nothing when it can.
-std::optional<std::string> sandbox_obstacle() {
-    // The engine's own switch for debugging: it then ignores our request, so
-    // the user's setting is what we report.
-    const gchar* disabled = g_getenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS");
-    if (disabled && std::strcmp(disabled, "0") != 0) return "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS is set";
-    if (!g_file_test(kBubblewrap, G_FILE_TEST_IS_EXECUTABLE)) return std::string(kBubblewrap) + " is missing";
-    if (!g_file_test(kDBusProxy, G_FILE_TEST_IS_EXECUTABLE)) return std::string(kDBusProxy) + " is missing";
-    if (auto obstacle = display_obstacle()) return obstacle;
+// A system-call filter that lets every call through: the trial needs the
+// kernel to accept a filter from bubblewrap, as it must accept the engine's,
+// and nothing more.
+constexpr sock_filter kAllowEverything[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
 
-    // The test the engine itself makes before it trusts bubblewrap inside a
-    // container: every namespace its sandbox uses, with nothing mapped in.
-    // Elsewhere the engine does not test, and a failure (user namespaces
-    // turned off, or refused by a security module) ends the app.
-    const gchar* argv[] = {kBubblewrap, "--ro-bind",     "/",    "/",    "--proc", "/proc", "--dev",
-                           "/dev",      "--unshare-all", "true", nullptr};
-    gchar* complaint = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
-                                      nullptr, nullptr, nullptr, &complaint, &status, &error);
-    GCharPtr owned_complaint(complaint);
-    GErrorPtr owned_error(error);
-    if (!ran) return std::string(kBubblewrap) + " cannot run: " + owned_error->message;
-    if (!g_spawn_check_wait_status(status, nullptr)) {
-        const std::string why = first_line(owned_complaint.get());
-        return "bubblewrap cannot make its namespaces here" + (why.empty() ? std::string() : ": " + why);
+// A pipe whose reading end holds the filter, or -1.
+int filter_to_read() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    const bool written = write(ends[1], kAllowEverything, sizeof kAllowEverything) == sizeof kAllowEverything;
+    close(ends[1]);
+    if (!written) {
+        close(ends[0]);
+        return -1;
     }
-    return std::nullopt;
+    return ends[0];
+}
+
+// Bubblewrap run as the engine will run it: every namespace its sandbox
+// uses (the test the engine itself makes only inside containers) and a
+// system-call filter handed over on a descriptor. Where the kernel refuses
+// new filters (some containers' own filters, a security module) the
+// namespaces alone work, and the engine would abort at its first page
+// ("prctl(PR_SET_SECCOMP): Operation not permitted").
+BubblewrapTrial try_bubblewrap() {
+    constexpr int kFilterDescriptor = 3;
+    const int filter = filter_to_read();
+    if (filter < 0) return {BubblewrapTrial::Outcome::could_not_start, "no pipe for its system-call filter"};
+    GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
+        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
+    g_subprocess_launcher_take_fd(launcher.get(), filter, kFilterDescriptor);
+    const std::string descriptor = std::to_string(kFilterDescriptor);
+    const gchar* argv[] = {kBubblewrapPath,
+                           "--ro-bind",
+                           "/",
+                           "/",
+                           "--proc",
+                           "/proc",
+                           "--dev",
+                           "/dev",
+                           "--unshare-all",
+                           "--seccomp",
+                           descriptor.c_str(),
+                           "true",
+                           nullptr};
+    GError* error = nullptr;
+    GObjectPtr<GSubprocess> trial(g_subprocess_launcher_spawnv(launcher.get(), argv, &error));
+    GErrorPtr owned_error(error);
+    if (!trial) return {BubblewrapTrial::Outcome::could_not_start, owned_error->message};
+    gchar* complaint = nullptr;
+    g_subprocess_communicate_utf8(trial.get(), nullptr, nullptr, nullptr, &complaint, nullptr);
+    GCharPtr owned_complaint(complaint);
+    if (g_subprocess_get_successful(trial.get())) return {};
+    return {BubblewrapTrial::Outcome::refused, first_line(owned_complaint.get())};
+}
+
+std::optional<std::string> machine_obstacle() {
+    return sandbox_obstacle({
+        .variable = [](const char* name) -> std::optional<std::string> {
+            const gchar* value = g_getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        },
+        .is_executable =
+            [](const char* path) { return g_file_test(path, G_FILE_TEST_IS_EXECUTABLE) != FALSE; },
+        .display_obstacle = display_obstacle,
+        .try_bubblewrap = try_bubblewrap,
+    });
 }
 
 }  // namespace
@@ -89,7 +124,7 @@ std::optional<std::string> sandbox_obstacle() {
 void confine_web_processes(WebKitWebContext* context) {
     // One test per process; the answer does not change while it runs.
     static const std::optional<std::string> obstacle = [] {
-        auto found = sandbox_obstacle();
+        auto found = machine_obstacle();
         if (found) std::fprintf(stderr, "tovaru: web pages run without a sandbox (%s)\n", found->c_str());
         return found;
     }();

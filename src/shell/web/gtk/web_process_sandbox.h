@@ -10,10 +10,11 @@ namespace tovaru::shell::gtk {
 // settings but not the user's files. Must run before the context starts its
 // first web process.
 //
-// Where the sandbox cannot start (no bubblewrap, or no namespaces to be had,
-// as in some containers), the engine would abort the whole app at the first
-// page; the context then runs without it, and one line on standard error says
-// so and why, the first time a context asks.
+// Where the sandbox cannot start (no bubblewrap, no namespaces or no new
+// system-call filters to be had, as in some containers, a display it cannot
+// reach), the engine would abort the whole app at the first page; the context
+// then runs without it, and one line on standard error says so and why, the
+// first time a context asks.
 void confine_web_processes(WebKitWebContext* context);
 
 }  // namespace tovaru::shell::gtk
