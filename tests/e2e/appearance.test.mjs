@@ -2,7 +2,8 @@
 // changed with `gsettings` as its Settings panel does, goes through the real
 // settings portal (xdg-desktop-portal with its GTK back end, started by the
 // private session bus on the app's first question) to GTK and from there to
-// the page's `prefers-color-scheme`, at start and live.
+// the page's `prefers-color-scheme`, at start and live; GNOME's animations
+// switch reaches `prefers-reduced-motion` the same way.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -106,4 +107,17 @@ test('with no preference on the desktop, GTK\'s own dark setting stands', async 
     await wait_scheme('light', 'the desktop prefers light');
     set_color_scheme('default');
     await wait_scheme('dark', 'GTK\'s own setting again');
+});
+
+// GNOME publishes its animations switch through the portal; GTK's
+// `gtk-enable-animations` is what the engine turns into the pages'
+// `prefers-reduced-motion`.
+test('animations turned off on the desktop reach the page as reduced motion, live', async () => {
+    await restart({ name: 'motion' });
+    const REDUCE = "matchMedia('(prefers-reduced-motion: reduce)').matches";
+    assert.equal(await page_eval(REDUCE), false);
+    gsettings('set', 'org.gnome.desktop.interface', 'enable-animations', 'false');
+    await wait_for(async () => page_eval(REDUCE), { timeout: 20000, what: 'reduced motion' });
+    gsettings('set', 'org.gnome.desktop.interface', 'enable-animations', 'true');
+    await wait_for(async () => !await page_eval(REDUCE), { timeout: 20000, what: 'motion again' });
 });
