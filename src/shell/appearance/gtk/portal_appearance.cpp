@@ -48,12 +48,15 @@ struct PortalAppearance::State {
     GtkAppearance gtk;
     GObjectPtr<GDBusConnection> bus;
     guint subscription = 0;
-    // Settings the portal announced a change of: a read of one that answers
-    // later carries an older value and is dropped.
+    // Followed settings the portal announced a change of: a read of one
+    // that answers later carries an older value and is dropped.
     std::set<std::pair<std::string, std::string>> announced;
 
-    void take(const std::string& name_space, const std::string& key, GVariant* value) {
-        if (appearance.take(name_space, key, setting_value(value))) gtk.apply(appearance.decision());
+    // Whether the setting is one that is followed.
+    bool take(const std::string& name_space, const std::string& key, GVariant* value) {
+        if (!appearance.take(name_space, key, setting_value(value))) return false;
+        gtk.apply(appearance.decision());
+        return true;
     }
 
     ~State() {
@@ -94,16 +97,18 @@ void on_setting_changed(GDBusConnection*, const gchar*, const gchar*, const gcha
     const gchar* key = nullptr;
     GVariant* value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &name_space, &key, &value);
-    state->announced.insert({name_space, key});
-    state->take(name_space, key, value);
+    // GNOME's portal announces every key of its many namespaces; only the
+    // followed ones are remembered, so the set stays as small as their list.
+    if (state->take(name_space, key, value)) state->announced.insert({name_space, key});
     g_variant_unref(value);
 }
 
 void start_following(const std::shared_ptr<PortalAppearance::State>& state, GDBusConnection* bus) {
     state->bus = retain(bus);
     // Subscribed before anything is read, so that a change made while the
-    // reads are on their way is not lost. Only the portal's own signals
-    // count: the bus daemon delivers those of the name's owner alone.
+    // reads are on their way is not lost. Only the portal speaks for the
+    // desktop: the same signal from any other client of the bus is not
+    // delivered here.
     state->subscription = g_dbus_connection_signal_subscribe(
         bus, kPortalName, kSettingsInterface, "SettingChanged", kPortalPath, nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, on_setting_changed, new StateRef(state),
