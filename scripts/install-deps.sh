@@ -31,6 +31,9 @@ packages=(
   iproute2 openssl ca-certificates util-linux procps
   # end-to-end reading of the window over the accessibility bus (AT-SPI)
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # end-to-end following of the desktop's light or dark choice: the real
+  # settings portal, its GTK back end and GNOME's settings store behind it
+  xdg-desktop-portal xdg-desktop-portal-gtk dconf-gsettings-backend
   # the end-to-end run on Wayland: a headless compositor, its screenshots and
   # IPC reader, and what builds the test launcher's activation-token client
   sway grim jq libwayland-dev wayland-protocols libwayland-bin

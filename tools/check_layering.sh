@@ -3,8 +3,9 @@
 #
 #   url < base < shell/api
 #       < the shell's plain concerns: instance < web < window < tray < downloads
-#       < the shell's gtk/ floors: runtime < view < presenting < services < tray
-#         < downloads < web < window < assembly
+#         < appearance
+#       < the shell's gtk/ floors: runtime < view < presenting < services
+#         < appearance < tray < downloads < web < window < assembly
 #       < home < the features (navigation/messages, desktop/notices,
 #         desktop/placement < navigation/sign_in < navigation) < app
 #
@@ -36,8 +37,8 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
   }
   BEGIN {
     split("url base shell/api " \
-          "shell/instance shell/web shell/window shell/tray shell/downloads " \
-          "shell/runtime/gtk shell/view/gtk shell/presenting/gtk shell/services/gtk shell/tray/gtk " \
+          "shell/instance shell/web shell/window shell/tray shell/downloads shell/appearance " \
+          "shell/runtime/gtk shell/view/gtk shell/presenting/gtk shell/services/gtk shell/appearance/gtk shell/tray/gtk " \
           "shell/downloads/gtk shell/web/gtk shell/window/gtk shell/assembly/gtk home", order, " ")
     for (i = 1; i in order; ++i) rank[order[i]] = i
     top = i

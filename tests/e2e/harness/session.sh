@@ -13,6 +13,19 @@ export TOVARU_E2E_BIN=${TOVARU_E2E_BIN:-$TOVARU_E2E_BUILD/tovaru-desktop}
 export TOVARU_E2E_TOOLS=$tools
 : > "$TOVARU_E2E_BUS_LOG"
 
+# The services the bus starts on demand (the settings portal and its GTK back
+# end, dconf, the accessibility bus) keep their settings and sockets in the
+# private world, never in the real home: the tests' `gsettings` and the
+# portal then share one settings store, empty at the start (no dark
+# preference, animations on). TOVARU_E2E_DESKTOP_ENV is the same for a tool.
+desktop=$work/desktop
+mkdir -p "$desktop/config" "$desktop/data" "$desktop/cache"
+install -d -m 700 "$desktop/runtime"
+export TOVARU_E2E_DESKTOP_ENV="XDG_CONFIG_HOME=$desktop/config XDG_DATA_HOME=$desktop/data \
+XDG_CACHE_HOME=$desktop/cache XDG_RUNTIME_DIR=$desktop/runtime"
+# shellcheck disable=SC2086
+dbus-update-activation-environment $TOVARU_E2E_DESKTOP_ENV
+
 "$tools/desktop_bus_recorder" "$TOVARU_E2E_BUS_LOG" 2>"$work/bus-recorder.log" &
 node "$here/../fake-service/server.mjs" --pki "$work/pki" >"$work/service.log" 2>&1 &
 

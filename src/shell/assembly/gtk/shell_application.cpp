@@ -8,6 +8,7 @@
 
 #include "base/end_process.h"
 #include "base/startup_failure.h"
+#include "shell/appearance/gtk/portal_appearance.h"
 
 namespace tovaru::shell::gtk {
 
@@ -23,6 +24,9 @@ std::string ShellApplication::start_gtk(ShellConfig config, CommandHandler handl
     if (!config.product_name.empty()) g_set_application_name(config.product_name.c_str());
     // No arguments are passed: the application reads none, GTK's included.
     if (!gtk_init_check(nullptr, nullptr)) return "GTK could not be initialised (no display available)";
+    // Asks the desktop for light or dark without waiting: the answer arrives
+    // while the window is being made, or later.
+    follow_desktop_appearance();
 
     WindowTracker track;
     if (m_window_state) {
