@@ -36,14 +36,16 @@ struct HostCase {
 };
 
 const HostCase kHostCases[] = {
-    {"short_host_untouched", "https://billing.example.test/pay?id=7", kHostDisplayBudget, "billing.example.test"},
+    {"short_host_untouched", "https://billing.example.test/pay?id=7", kHostDisplayBudget,
+     "billing.example.test"},
     {"plain_http_names_its_scheme", "http://example.test/", kHostDisplayBudget, "http://example.test"},
     {"port", "https://example.test:8443/", kHostDisplayBudget, "example.test:8443"},
     {"scheme_and_port", "http://example.test:8080/x", kHostDisplayBudget, "http://example.test:8080"},
     {"default_port_is_no_port", "https://example.test:443/", kHostDisplayBudget, "example.test"},
     // The user name is where a look-alike would hide.
     {"userinfo_never_shown", "https://tovaru.quendo.io:pw@evil.example/", kHostDisplayBudget, "evil.example"},
-    {"international_name_in_ascii", "https://ex\xc3\xa4mple.test/", kHostDisplayBudget, "xn--exmple-cua.test"},
+    {"international_name_in_ascii", "https://ex\xc3\xa4mple.test/", kHostDisplayBudget,
+     "xn--exmple-cua.test"},
     {"ipv4_as_it_is", "http://192.0.2.10:8080/", kHostDisplayBudget, "http://192.0.2.10:8080"},
     {"ipv6_in_brackets", "https://[2001:db8::1]/", kHostDisplayBudget, "[2001:db8::1]"},
     // An address has no labels to drop: it stays whole over any budget.
@@ -57,7 +59,8 @@ const HostCase kHostCases[] = {
     {"suffix_of_two_labels", "https://accounts.login.secure.shop.co.uk/", 24, "accounts.log….shop.co.uk"},
     {"labels_join_the_kept_end", "https://one.two.three.four.five.six.example.com/", 34,
      "one.two.three.fou….six.example.com"},
-    {"private_suffix", "https://deep.nested.sub.domain.of.someone.github.io/", 24, "deep.….someone.github.io"},
+    {"private_suffix", "https://deep.nested.sub.domain.of.someone.github.io/", 24,
+     "deep.….someone.github.io"},
     {"unknown_top_label", "https://aaaa.bbbb.cccc.dddd.eeee.example.zzzunknown/", 30,
      "aaaa.bbbb.….example.zzzunknown"},
     {"scheme_and_port_count_against_the_budget", "http://accounts.login.secure.shop.co.uk:8080/", 36,
@@ -71,7 +74,8 @@ const HostCase kHostCases[] = {
     {"label_no_registry_hands_out", "https://" + repeated("a", 100) + ".example/", kHostDisplayBudget,
      repeated("a", 31) + "…" + repeated("a", 31) + ".example"},
     // No registrable domain to keep: the start and the end of the name.
-    {"no_registrable_domain", "https://" + repeated("a", 60) + "/", 21, repeated("a", 10) + "…" + repeated("a", 10)},
+    {"no_registrable_domain", "https://" + repeated("a", 60) + "/", 21,
+     repeated("a", 10) + "…" + repeated("a", 10)},
     {"the_reported_host", "https://" + kLookAlikeHost + "/", kHostDisplayBudget,
      "tovaru.quendo.io.login.to….io.login.evil.example"},
     {"no_host", "mailto:help@example.test", kHostDisplayBudget, ""},
