@@ -88,7 +88,10 @@ std::string shortened_host(const std::string& host, std::size_t room) {
     // "…example.com", which could stand for "evilexample.com". Whole labels in
     // front of it join it while it stays within half the room.
     std::size_t tail_start = *owner - 1;
-    std::string tail = "." + with_long_labels_shortened(std::string_view(host).substr(*owner));
+    // Appended rather than `"." + …`: GCC 12 misreads that as an overlapping
+    // copy at -O3.
+    std::string tail(1, '.');
+    tail += with_long_labels_shortened(std::string_view(host).substr(*owner));
     const std::size_t half = room > 0 ? (room - 1) / 2 : 0;
     while (tail_start > 0) {
         const std::size_t dot = host.rfind('.', tail_start - 1);
@@ -111,7 +114,8 @@ std::string host_display_name(const Url& url, std::size_t budget) {
     const std::string& host = url.host();
     if (host.empty()) return {};
     const std::string before = url.scheme() == "https" ? "" : url.scheme() + "://";
-    const std::string after = url.port() ? ":" + std::to_string(*url.port()) : "";
+    std::string after;
+    if (url.port()) after.append(1, ':').append(std::to_string(*url.port()));
     const std::size_t decoration = before.size() + after.size();
     const std::size_t room = budget > decoration ? budget - decoration : 0;
     return before + shortened_host(host, room) + after;
