@@ -64,8 +64,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the service's pages need to look right: Japanese glyphs, the web
 # engine's media plugins for audio and video, and a dictionary for the spell
 # checker in text fields (any language's will do; without one nothing is
-# checked).
+# checked). The Public Suffix List as Debian keeps it current; without it
+# libpsl falls back on the copy it was built with.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-noto-cjk, gstreamer1.0-plugins-good, gstreamer1.0-libav, hunspell-en-us | hunspell-dictionary")
+  "fonts-noto-cjk, gstreamer1.0-plugins-good, gstreamer1.0-libav, hunspell-en-us | hunspell-dictionary, publicsuffix")
 
 include(CPack)

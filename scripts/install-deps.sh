@@ -19,6 +19,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # the app's libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
+  # the Public Suffix List: the library, and the list Debian keeps current
+  libpsl-dev publicsuffix
   # the web engine's sandbox for the pages (the engine's package depends on them)
   bubblewrap xdg-dbus-proxy
   # unit tests and benchmarks

@@ -1,7 +1,8 @@
 // What the window's message bar says and offers, read and pressed over the
 // accessibility bus as a screen reader user would: a link the page asked for
-// without a click, a redirect loop that was cut, and a sign-in with no
-// browser to open. The app runs with LANG=C.UTF-8, so the texts are English.
+// without a click (one of a host built to stretch the window), a redirect
+// loop that was cut, and a sign-in with no browser to open. The app runs
+// with LANG=C.UTF-8, so the texts are English.
 
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -97,6 +98,23 @@ test('a refused scheme asked for without a click stays refused and is not offere
     await page_eval('location.href = "ghelp:held"; 1');
     await sleep(1500);
     assert.ok(await no_message_shown());
+});
+
+test('a host built to stretch the window is named shortened, its real site whole, and the window keeps its width', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    const { width } = await app.geometry();
+    // 1,392 characters: the service's host over and over, then the site it opens.
+    const host = 'tovaru.quendo.io.login.'.repeat(60) + 'evil.example';
+    await page_eval(`location.href = "https://${host}/"; 1`);
+    const alert = await wait_message('This page wants to open tovaru.quendo.io.login.to\u2026.io.login.evil.example.');
+    assert.deepEqual(buttons(alert).sort(), ['Close', 'Open in Browser']);
+    await sleep(500);
+    assert.equal((await app.geometry()).width, width, 'the window keeps its width');
+
+    await wait_for(() => press_accessible(app.pid, button(alert, 'Open in Browser')).then(() => true),
+        { timeout: 5000, what: 'the button to be pressed' });
+    await app.wait_browser_url((url) => url === `https://${host}/`, { after: logged });
 });
 
 test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc puts it away, Enter tries again', async () => {

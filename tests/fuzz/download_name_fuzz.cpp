@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "desktop/placement/download_name.h"
+#include "shell/downloads/download_display_name.h"
 #include "shell/downloads/download_numbering.h"
 
 namespace {
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!input.empty() && cleaned.empty()) std::abort();
     // Cleaning twice changes nothing more.
     if (tovaru::clean_file_name(cleaned) != cleaned) std::abort();
+
+    // Shown in the panel, any bytes become valid UTF-8 that fits the budget:
+    // shown again, it is left as it is.
+    for (std::size_t budget : {std::size_t{0}, std::size_t{7}, tovaru::shell::kDownloadNameDisplayBudget}) {
+        std::string shown = tovaru::shell::download_display_name(input, budget);
+        if (!is_utf8(shown) || (shown.empty() && !input.empty())) std::abort();
+        if (tovaru::shell::download_display_name(shown, budget) != shown) std::abort();
+    }
 
     // The first half as the engine's proposed path, the rest as the URL's path.
     const std::string_view proposed = input.substr(0, input.size() / 2);

@@ -29,7 +29,11 @@ struct OfferCase {
 const OfferCase kOfferCases[] = {
     {"web_page", "https://billing.example.test/pay?id=7", "This page wants to open billing.example.test.",
      "Open in Browser"},
-    {"plain_http", "http://example.test:8080/x", "This page wants to open example.test.", "Open in Browser"},
+    {"plain_http", "http://example.test:8080/x", "This page wants to open http://example.test:8080.",
+     "Open in Browser"},
+    // A long host is shortened in the middle; the site it really opens stays.
+    {"look_alike_host", "https://tovaru.quendo.io.login.tovaru.quendo.io.login.evil.example/",
+     "This page wants to open tovaru.quendo.io.login.to….io.login.evil.example.", "Open in Browser"},
     {"service_page_outside_the_app", "{home}/pricing", "This page wants to open {host}.", "Open in Browser"},
     // The host as the URL parser wrote it: an international name in its
     // ASCII form, never look-alike letters.

@@ -46,10 +46,10 @@ fields_are_sound() {
   # Computed from the linked libraries, so these must all be there.
   local names library
   names=$(sed -E 's/ *\([^)]*\)//g; s/ *[,|] */\n/g' <<<"$depends")
-  for library in libc6 libstdc++6 libglib2.0-0 libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1; do
+  for library in libc6 libstdc++6 libglib2.0-0 libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1 libpsl5; do
     grep -qxF "$library" <<<"$names" || { echo "Depends lacks $library: $depends"; return 1; }
   done
-  for package in fonts-noto-cjk gstreamer1.0-plugins-good gstreamer1.0-libav; do
+  for package in fonts-noto-cjk gstreamer1.0-plugins-good gstreamer1.0-libav publicsuffix; do
     grep -q "$package" <<<"$recommends" || { echo "Recommends lacks $package: $recommends"; return 1; }
   done
 }

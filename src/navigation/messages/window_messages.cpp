@@ -1,5 +1,6 @@
 #include "navigation/messages/window_messages.h"
 
+#include "navigation/messages/host_display_name.h"
 #include "shell/api/names.h"
 
 namespace tovaru {
@@ -42,7 +43,7 @@ const MessageTexts& message_texts(Language language) {
 
 std::string destination_name(const Url& url, Language language) {
     const std::string& scheme = url.scheme();
-    if (scheme == "http" || scheme == "https") return url.host();
+    if (scheme == "http" || scheme == "https") return host_display_name(url);
     if (scheme == "mailto") return message_texts(language).mail;
     if (scheme == "tel") return message_texts(language).phone;
     return {};

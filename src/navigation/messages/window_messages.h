@@ -29,10 +29,10 @@ struct MessageTexts {
 
 const MessageTexts& message_texts(Language language);
 
-// How a destination is named to the user: the host of a web address (as the
-// URL parser wrote it: an international name in its ASCII form, so that no
-// look-alike letters can pass for another site), or the words for mail and
-// phone. Empty for anything else.
+// How a destination is named to the user: a web address by its host, as
+// host_display_name shows it (ASCII form, shortened to a length that cannot
+// stretch the window, whose site it is always whole), or the words for mail
+// and phone. Empty for anything else.
 std::string destination_name(const Url& url, Language language);
 
 // Shows a message in the main window's bar; nothing when there is no window.
