@@ -15,6 +15,7 @@
 #include "shell/web/gtk/web_process_sandbox.h"
 #include "shell/web/gtk/web_view_hooks.h"
 #include "shell/web/spell_languages.h"
+#include "shell/window/gtk/announcer.h"
 #include "shell/window/gtk/context_menu.h"
 #include "shell/window/gtk/find_bar.h"
 #include "shell/window/gtk/web_process_recovery.h"
@@ -155,6 +156,7 @@ GtkWindow* make_window(const WindowSpec& description, const WindowIcon& icon, We
     gtk_box_pack_start(GTK_BOX(column), message_bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), find_bar, FALSE, FALSE, 0);
     MessageBar::remember(window, message_bar);
+    gtk_box_pack_start(GTK_BOX(column), make_announcer(window), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
     // Downloads show below the page, only while there is something to show.
     gtk_box_pack_end(GTK_BOX(column), downloads_panel, FALSE, FALSE, 0);

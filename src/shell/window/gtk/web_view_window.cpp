@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shell/presenting/gtk/display_backend.h"
+#include "shell/window/gtk/announcer.h"
 #include "shell/window/gtk/message_bar.h"
 #include "shell/runtime/gtk/main_thread.h"
 #include "shell/presenting/gtk/window_presenter.h"
@@ -85,6 +86,10 @@ void WebViewWindow::show_message(WindowMessage message) {
         if (!self->m_window) return;
         if (MessageBar* bar = MessageBar::of_window(self->m_window)) bar->show(std::move(*shared));
     });
+}
+
+void WebViewWindow::announce(const std::string& text) {
+    request([](WebViewWindow& self, const std::string& words) { announce_in(self.m_window, words); }, text);
 }
 
 std::optional<bool> WebViewWindow::is_focused() {

@@ -31,6 +31,7 @@ public:
     void show() override;
     void focus(const ActivationToken& activation_token) override;
     void show_message(WindowMessage message) override;
+    void announce(const std::string& text) override;
 
     std::optional<bool> is_focused() override;
     std::optional<bool> is_minimized() override;
