@@ -31,6 +31,8 @@ packages=(
   iproute2 openssl ca-certificates util-linux procps
   # end-to-end reading of the window over the accessibility bus (AT-SPI)
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # a real screen reader in the end-to-end tests (its speech log, no audio)
+  orca
   # the end-to-end run on Wayland: a headless compositor, its screenshots and
   # IPC reader, and what builds the test launcher's activation-token client
   sway grim jq libwayland-dev wayland-protocols libwayland-bin
