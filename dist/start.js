@@ -44,7 +44,8 @@
   // Screen readers do not hear this page's own live region in every engine,
   // so each change the user waits on is also handed to the window, which
   // says it as a native alert. The window grants that only to its own
-  // pages; in a plain browser there is no bridge and nothing is said twice.
+  // pages; in a plain browser there is no bridge and the live region is all
+  // there is. A text is not handed over twice in a row.
   var said = "";
   function say(words) {
     if (words === said) return;
@@ -87,8 +88,8 @@
   }
 
   retry.addEventListener("click", function () {
-    // The user pressed and hears the button change; if the attempt fails
-    // too, that is said again.
+    // A press is the user asking again: if this attempt fails too, the
+    // offline text is said again.
     said = "";
     tryOpen();
   });
