@@ -23,6 +23,9 @@
   // built-in value serves when the page runs without it.
   var BUILT_IN_HOME = "__ORIGIN__";
   var RETRY_DELAY_MS = 10000;
+  // The connecting text is said only when connecting takes this long: on a
+  // quick start the service's page follows at once and says itself.
+  var CONNECTING_NOTICE_MS = 1000;
 
   var language = navigator.language;
   var lang = !language || language.indexOf("ja") === 0 ? "ja" : "en";
@@ -38,7 +41,28 @@
   var HOME = typeof home === "string" && home !== "" ? home : BUILT_IN_HOME;
   var timer = 0;
 
+  // Screen readers do not hear this page's own live region in every engine,
+  // so each change the user waits on is also handed to the window, which
+  // says it as a native alert. The window grants that only to its own
+  // pages; in a plain browser there is no bridge and the live region is all
+  // there is. A text is not handed over twice in a row.
+  var said = "";
+  function say(words) {
+    if (words === said) return;
+    said = words;
+    var internals = window.__TOVARU_INTERNALS__;
+    if (internals && typeof internals.invoke === "function")
+      internals.invoke("announce", { text: words }).then(null, function () {});
+  }
+  var connectingNotice = setTimeout(function () {
+    say(text.wait);
+  }, CONNECTING_NOTICE_MS);
+
   function showOffline() {
+    clearTimeout(connectingNotice);
+    // Said after the first failure and after an attempt the user or the
+    // network started; the silent retries every 10 s change nothing.
+    say(text.off);
     msg.textContent = text.off;
     retry.hidden = false;
     retry.disabled = false;
@@ -63,7 +87,15 @@
     );
   }
 
-  retry.addEventListener("click", tryOpen);
-  window.addEventListener("online", tryOpen);
+  retry.addEventListener("click", function () {
+    // A press is the user asking again: if this attempt fails too, the
+    // offline text is said again.
+    said = "";
+    tryOpen();
+  });
+  window.addEventListener("online", function () {
+    say(text.busy);
+    tryOpen();
+  });
   tryOpen();
 })();

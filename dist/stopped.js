@@ -21,6 +21,11 @@
   document.documentElement.lang = lang;
 
   document.getElementById("msg").textContent = text.msg;
+  // The reason is also handed to the window, which says it as a native
+  // alert: not every screen reader hears this page's own alert role here.
+  var internals = window.__TOVARU_INTERNALS__;
+  if (internals && typeof internals.invoke === "function")
+    internals.invoke("announce", { text: text.msg }).then(null, function () {});
   var again = document.getElementById("again");
   again.textContent = text.btn;
   again.addEventListener("click", function () {

@@ -36,6 +36,8 @@ packages=(
   # end-to-end following of the desktop's light or dark choice: the real
   # settings portal, its GTK back end and GNOME's settings store behind it
   xdg-desktop-portal xdg-desktop-portal-gtk dconf-gsettings-backend
+  # a real screen reader in the end-to-end tests (its speech log, no audio)
+  orca
   # the end-to-end run on Wayland: a headless compositor, its screenshots and
   # IPC reader, and what builds the test launcher's activation-token client
   sway grim jq libwayland-dev wayland-protocols libwayland-bin

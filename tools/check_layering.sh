@@ -7,7 +7,8 @@
 #       < the shell's gtk/ floors: runtime < view < presenting < services
 #         < appearance < tray < downloads < web < window < assembly
 #       < home < the features (navigation/messages, desktop/notices,
-#         desktop/placement < navigation/sign_in < navigation) < app
+#         desktop/announce, desktop/placement < navigation/sign_in < navigation)
+#       < app
 #
 # and an include may only reach a lower rank, or the folder itself: two
 # folders of one rank do not include each other. The build declares the same
@@ -43,6 +44,7 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
     for (i = 1; i in order; ++i) rank[order[i]] = i
     top = i
     rank["navigation/messages"] = top; rank["desktop/notices"] = top; rank["desktop/placement"] = top
+    rank["desktop/announce"] = top
     rank["navigation/sign_in"] = top + 1; rank["navigation"] = top + 2
     rank["app"] = top + 3; rank["."] = top + 4
     shell_top = rank["shell/assembly/gtk"]

@@ -20,9 +20,14 @@ bool matches_home_pattern(const Url& caller) {
 
 bool AccessAuthority::allows(std::string_view command, std::string_view window_label,
                              const shell::CallerOrigin& caller) const {
-    if (command != "notices") return false;
     if (window_label != shell::kMainLabel) return false;
-    if (std::holds_alternative<shell::LocalCaller>(caller)) return true;
+    const bool local = std::holds_alternative<shell::LocalCaller>(caller);
+    // Remote pages get no voice of the window's own: a page of the service
+    // could otherwise have screen readers say anything in the app's name,
+    // over and over. The local pages say only their own texts.
+    if (command == "announce") return local;
+    if (command != "notices") return false;
+    if (local) return true;
     return matches_home_pattern(std::get<shell::RemoteCaller>(caller).origin);
 }
 

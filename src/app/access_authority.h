@@ -4,9 +4,10 @@
 
 namespace tovaru {
 
-// Who may call which native command: `notices`, from the window `main`, by
-// the start page served from the asset table or by a page of the home origin
-// (https, its host, its port). Nothing else is granted, so every other
+// Who may call which native command, always from the window `main` only:
+// `notices`, by the start page served from the asset table or by a page of
+// the home origin (https, its host, its port); `announce`, by the pages
+// served from the asset table alone. Nothing else is granted, so every other
 // command, window or origin is refused before any handler runs.
 class AccessAuthority : public shell::CommandAuthority {
 public:

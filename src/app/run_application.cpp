@@ -9,8 +9,8 @@
 #include "base/startup_failure.h"
 #include "home/focus_main_window.h"
 #include "app/main_window.h"
+#include "app/page_commands.h"
 #include "app/renderer_choice.h"
-#include "desktop/notices/notices_command.h"
 #include "shell/api/builder.h"
 #include "shell/web/library_cache.h"
 
@@ -65,7 +65,7 @@ void run_application() {
     builder->register_window_state();
     builder->register_notifications(on_notification_click);
     builder->register_opener();
-    builder->set_command_handler(dispatch_command);
+    builder->set_command_handler(dispatch_page_command);
     builder->set_setup_hook(create_main_window);
 
     // The shell keeps pointers into the context for the whole run.

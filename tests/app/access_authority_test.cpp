@@ -12,7 +12,7 @@ std::string home_with_port(int port) {
     return "https://" + home_origin().host() + ":" + std::to_string(port);
 }
 
-TEST(AccessAuthority, GrantsNoticesToTheStartPageAndHomeOriginPagesOfMainOnly) {
+TEST(AccessAuthority, GrantsEachCommandToItsOwnCallersInMainOnly) {
     const std::string home = home_origin_text();
     const std::string host = home_origin().host();
     struct Case {
@@ -35,6 +35,10 @@ TEST(AccessAuthority, GrantsNoticesToTheStartPageAndHomeOriginPagesOfMainOnly) {
         {"unknown command", "open", "main", remote(home), false},
         {"built-in window command", "plugin:window|close", "main", shell::LocalCaller{}, false},
         {"command differing in case", "Notices", "main", remote(home), false},
+        {"announce from the local pages", "announce", "main", shell::LocalCaller{}, true},
+        {"announce from a home origin page", "announce", "main", remote(home), false},
+        {"announce from another origin", "announce", "main", remote("https://embed.figma.com"), false},
+        {"announce from the local pages of another window", "announce", "other", shell::LocalCaller{}, false},
     };
     AccessAuthority authority;
     for (const auto& c : cases) EXPECT_EQ(authority.allows(c.command, c.window, c.caller), c.allowed) << c.name;

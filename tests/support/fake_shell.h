@@ -30,6 +30,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_messages.push_back(std::move(message));
     }
+    void announce(const std::string& text) override { record("announce " + text); }
     std::optional<bool> is_focused() override { std::lock_guard lock(m_mutex); return focused; }
     std::optional<bool> is_minimized() override { std::lock_guard lock(m_mutex); return minimized; }
     std::optional<std::string> current_url() override { std::lock_guard lock(m_mutex); return url; }

@@ -34,6 +34,9 @@ public:
     // shows (the latest news is what the user can act on). Never takes the
     // keyboard focus from the page.
     virtual void show_message(WindowMessage message) = 0;
+    // Has screen readers say the text once, as an alert of the window,
+    // without showing anything or moving the keyboard focus.
+    virtual void announce(const std::string& text) = 0;
 
     // Queries. nullopt when the answer cannot be had (window gone).
     virtual std::optional<bool> is_focused() = 0;

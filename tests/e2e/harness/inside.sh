@@ -55,6 +55,11 @@ fi
 # (It hands its address over on another descriptor, so stdout can go too.)
 printf '#!/bin/sh\nexec dbus-daemon "$@" >>%s/dbus.log 2>&1\n' "$work" > "$work/dbus-daemon"
 chmod +x "$work/dbus-daemon"
+# The bus's own runtime folder, where the accessibility bus it starts puts
+# its socket: without one that socket would be ~/.cache/at-spi/bus_<display>,
+# shared with every other run on the machine that uses the same display number.
+export XDG_RUNTIME_DIR=$work/session-runtime
+install -d -m 700 "$XDG_RUNTIME_DIR"
 # dbus-run-session, as the namespace's first process, reaps orphans and says
 # so on stderr; session.sh takes the real stderr back from fd 3.
 exec 3>&2

@@ -65,6 +65,15 @@ FindBar& WebViewWindow::find_bar() {
     return *m_find_bar;
 }
 
+// Made at the first announcement; it takes no room.
+Announcer& WebViewWindow::announcer() {
+    if (!m_announcer) {
+        m_announcer = std::make_unique<Announcer>();
+        gtk_box_pack_start(GTK_BOX(m_column), m_announcer->widget(), FALSE, FALSE, 0);
+    }
+    return *m_announcer;
+}
+
 // Below the page, only while there is something to show.
 DownloadPanel& WebViewWindow::downloads_panel() {
     if (!m_downloads_panel) {
@@ -139,6 +148,10 @@ void WebViewWindow::show_message(WindowMessage message) {
     run_on_main_thread([self = shared_from_this(), shared] {
         if (self->m_window) self->message_bar().show(std::move(*shared));
     });
+}
+
+void WebViewWindow::announce(const std::string& text) {
+    request([](WebViewWindow& self, const std::string& words) { self.announcer().say(words); }, text);
 }
 
 std::optional<bool> WebViewWindow::is_focused() {

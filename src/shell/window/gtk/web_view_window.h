@@ -13,6 +13,7 @@
 #include "shell/downloads/gtk/download_panel.h"
 #include "shell/presenting/gtk/window_presenter.h"
 #include "shell/view/gtk/view_callbacks.h"
+#include "shell/window/gtk/announcer.h"
 #include "shell/window/gtk/find_bar.h"
 #include "shell/window/gtk/message_bar.h"
 #include "shell/window/scroll_zoom.h"
@@ -64,6 +65,7 @@ public:
     MessageBar& message_bar();
     FindBar& find_bar();
     DownloadPanel& downloads_panel();
+    Announcer& announcer();
     // nullptr until made.
     MessageBar* message_bar_if_made() { return m_message_bar.get(); }
     ScrollZoom& scroll_zoom() { return m_scroll_zoom; }
@@ -76,6 +78,8 @@ public:
     void show() override;
     void focus(const ActivationToken& activation_token) override;
     void show_message(WindowMessage message) override;
+    void announce(const std::string& text) override;
+
     std::optional<bool> is_focused() override;
     std::optional<bool> is_minimized() override;
     std::optional<std::string> current_url() override;
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<MessageBar> m_message_bar;
     std::unique_ptr<FindBar> m_find_bar;
     std::unique_ptr<DownloadPanel> m_downloads_panel;
+    std::unique_ptr<Announcer> m_announcer;
     // An un-minimise was asked for and the display server has not reported
     // it yet (X11 answers a turn of the main loop or more later). Main
     // thread only.
