@@ -111,6 +111,7 @@ bool opens_in_browser(const Url& url) {
 NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log, Language language)
     : m_app(std::move(app)),
       m_redirects(now),
+      m_gesture_hand_offs(now),
       m_log(std::move(log)),
       m_refused_schemes(m_log),
       m_language(language),
@@ -122,10 +123,7 @@ void NavigationPolicy::log_to_stderr(std::string_view line) {
 
 bool NavigationPolicy::decide_navigation(const shell::NavigationRequest& request) {
     NavigationOutcome outcome = classify_navigation(request.url);
-    if (held_back(outcome, request)) {
-        offer_held_back(m_app, request.url, outcome, m_language);
-        return false;
-    }
+    if (!may_leave(outcome, request)) return false;
     return carry_out(outcome, request);
 }
 
@@ -149,12 +147,35 @@ shell::NewWindowVerdict NavigationPolicy::decide_new_window(const shell::Navigat
                                               : shell::NewWindowVerdict::cancel;
         }
     }
-    if (held_back(outcome, request)) {
-        offer_held_back(m_app, url, outcome, m_language);
-        return shell::NewWindowVerdict::cancel;
-    }
-    carry_out(outcome, request);
+    if (may_leave(outcome, request)) carry_out(outcome, request);
     return shell::NewWindowVerdict::cancel;
+}
+
+bool NavigationPolicy::may_leave(NavigationOutcome outcome, const shell::NavigationRequest& request) {
+    if (!needs_gesture(outcome)) return true;
+    if (held_back(outcome, request)) {
+        offer_held_back(m_app, request.url, outcome, m_language);
+        return false;
+    }
+    // Requests without a gesture that get this far are the page's own load
+    // redirected by its server: one per load, not the page's to multiply.
+    if (request.gesture == shell::UserGesture::none) return true;
+    switch (m_gesture_hand_offs.admit(request.url.original())) {
+        case GestureHandOffs::Verdict::hand_off:
+            return true;
+        case GestureHandOffs::Verdict::hold_back:
+            // Held back as a frame's request without a click is: what the
+            // page asked for is not lost, and the user's press is the
+            // gesture it lacked.
+            offer_held_back(m_app, request.url, outcome, m_language);
+            return false;
+        case GestureHandOffs::Verdict::drop:
+            // The same destination again: offering what has just opened
+            // would only invite opening it twice (for a sign-in, a second
+            // attempt that replaces the first).
+            return false;
+    }
+    return false;
 }
 
 bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request) {

@@ -9,6 +9,7 @@ import { after, before, test } from 'node:test';
 import {
     blur_all, ensure_app_page, s256, service, sleep, start_app, wait_app_page, wait_for, windows_of, xdotool,
 } from './harness/lib.mjs';
+import { loopback_listening_ports } from './harness/sockets.mjs';
 
 let app;
 
@@ -24,11 +25,21 @@ after(async () => {
 
 const fresh_code = () => crypto.randomBytes(24).toString('base64url');  // 32 characters
 
+// The app takes clicks closer together than a second for one gesture, and
+// hands a gesture's repeated sign-in start over once.
+let last_click = 0;
+async function after_a_quiet_second() {
+    const wait = last_click + 1200 - Date.now();
+    if (wait > 0) await sleep(wait);
+}
+
 // Clicks a sign-in link and returns what the browser was handed.
 async function start_sign_in(link = 'link-signin') {
     await ensure_app_page();
     const logged = app.browser_log().length;
+    await after_a_quiet_second();
     await app.click(link);
+    last_click = Date.now();
     const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),
         { after: logged });
     const parsed = new URL(url);
@@ -118,26 +129,62 @@ test('a wrong request gets 404 and the receiver keeps waiting for the right one'
     assert.equal(s256(finish.data.v), attempt.ch);
 });
 
-test('two pending attempts each complete with their own verifier', async () => {
+test('a second sign-in replaces the first: the first port refuses and the second completes', async () => {
     const first = await start_sign_in();
     const second = await start_sign_in();
     assert.notEqual(first.port, second.port);
     assert.notEqual(first.ch, second.ch);
+    await wait_for(() => loopback_listening_ports(app.pid).join() === String(second.port),
+        { timeout: 5000, what: `only the second receiver listening (${loopback_listening_ports(app.pid)})` });
+    await assert.rejects(callback(first.port, `/cb?code=${fresh_code()}`),
+        (error) => error.cause?.code === 'ECONNREFUSED');
 
-    let since = await service.mark();
-    const code2 = fresh_code();
-    assert.equal((await callback(second.port, `/cb?code=${code2}`)).status, 200);
-    const finish2 = await wait_finish(code2, since);
-    assert.equal(s256(finish2.data.v), second.ch);
+    const since = await service.mark();
+    const code = fresh_code();
+    assert.equal((await callback(second.port, `/cb?code=${code}`)).status, 200);
+    const finish = await wait_finish(code, since);
+    assert.equal(s256(finish.data.v), second.ch);
+});
 
-    // The window already shows the finish page: this completion changes only
-    // its fragment, and the page picks the new values up from there.
-    since = await service.mark();
-    const code1 = fresh_code();
-    assert.equal((await callback(first.port, `/cb?code=${code1}`)).status, 200);
-    const finish1 = await wait_finish(code1, since);
-    assert.equal(s256(finish1.data.v), first.ch);
-    assert.notEqual(finish1.data.v, finish2.data.v);
+// One click on a control whose handler adds twenty frames, each pointing at
+// the sign-in start: one browser page, one receiver.
+test('one click that adds twenty sign-in frames hands the browser one sign-in', async () => {
+    await ensure_app_page();
+    const since = await service.mark();
+    await service.action({ type: 'eval', tag: 'burst', script: `
+        var burst = document.createElement('a');
+        burst.id = 'burst-signin';
+        burst.href = '#';
+        burst.textContent = 'Sign in (twenty frames)';
+        burst.addEventListener('click', function (event) {
+            event.preventDefault();
+            for (var i = 0; i < 20; ++i) {
+                var frame = document.createElement('iframe');
+                frame.src = '/api/auth/quendo/start';
+                document.getElementById('frames').appendChild(frame);
+            }
+        });
+        document.querySelector('nav').appendChild(burst);
+        1` });
+    await service.wait_report({ event: 'eval', data: (d) => d.tag === 'burst' }, { since });
+    const logged = app.browser_log().length;
+    await after_a_quiet_second();
+    await app.click('burst-signin');
+    last_click = Date.now();
+    const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),
+        { after: logged });
+    const port = Number(new URL(url).searchParams.get('port'));
+    // Time for the other nineteen to arrive, had they been let through.
+    await sleep(2000);
+    const handed = app.browser_log().slice(logged).map((entry) => entry.url);
+    assert.deepEqual(handed, [url], 'one hand-off for one click');
+    assert.deepEqual(loopback_listening_ports(app.pid), [port], 'one receiver listening');
+
+    // It is the live one, and completes.
+    const mark = await service.mark();
+    const code = fresh_code();
+    assert.equal((await callback(port, `/cb?code=${code}`)).status, 200);
+    await wait_finish(code, mark);
 });
 
 test('the Microsoft sign-in passes provider=microsoft on', async () => {

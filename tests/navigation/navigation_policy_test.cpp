@@ -339,6 +339,43 @@ TEST_F(PolicyWithWindow, SignInStartOpensTheDesktopLoginPage) {
     EXPECT_TRUE(window->requests().empty());
 }
 
+// One click, one hand-off: a click whose handler adds frames or opens
+// windows gets the first of them handed over. The same destination again is
+// dropped; another one waits in the bar for the user's own press.
+TEST_F(PolicyWithWindow, OneGestureHandsOneRequestToTheDesktop) {
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(policy.decide_navigation(from_frame("{home}/api/auth/quendo/start", UserGesture::present)));
+    ASSERT_EQ(fake->opened.size(), 1u);
+    EXPECT_TRUE(fake->opened[0].starts_with(home_origin_text() + "/desktop-login?ch=")) << fake->opened[0];
+    EXPECT_TRUE(window->messages().empty()) << "what already opened is not offered again";
+
+    // Still the same gesture, each within a second of the one before.
+    clock.advance(std::chrono::milliseconds(900));
+    EXPECT_EQ(policy.decide_new_window(from_frame("https://example.test/a", UserGesture::present)),
+              NewWindowVerdict::cancel);
+    clock.advance(std::chrono::milliseconds(900));
+    EXPECT_FALSE(policy.decide_navigation(from_frame("mailto:a@b.test", UserGesture::present)));
+    EXPECT_EQ(fake->opened.size(), 1u);
+    ASSERT_EQ(window->messages().size(), 2u);
+    EXPECT_NE(window->messages().back().text.find(message_texts(Language::japanese).mail), std::string::npos) << "the last one is offered";
+    ASSERT_TRUE(window->press(message_texts(Language::japanese).open));
+    EXPECT_EQ(fake->opened.back(), "mailto:a@b.test");
+
+    // A second of quiet: the next click is a gesture of its own.
+    clock.advance(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(policy.decide_navigation(from_frame("https://example.test/b", UserGesture::present)));
+    EXPECT_EQ(fake->opened.back(), "https://example.test/b");
+}
+
+// The page's own load redirected by its server carries no gesture and is
+// not one of a click's requests: a burst just before does not hold it back.
+TEST_F(PolicyWithWindow, ThePagesOwnRedirectIsNotCountedAgainstAGesture) {
+    EXPECT_FALSE(policy.decide_navigation(from_frame("https://example.test/a", UserGesture::present)));
+    EXPECT_FALSE(policy.decide_navigation(top_level("https://example.test/moved")));
+    EXPECT_EQ(fake->opened, (std::vector<std::string>{"https://example.test/a", "https://example.test/moved"}));
+    EXPECT_TRUE(window->messages().empty());
+}
+
 TEST(RedirectLoopGuardTest, AdmitsAFewWithinTheWindowThenWaitsForThemToAge) {
     ManualClock clock;
     RedirectLoopGuard guard(clock.reader());

@@ -9,6 +9,7 @@
 #include "base/fatal.h"
 #include "home/home_origin.h"
 #include "navigation/sign_in/detached_thread.h"
+#include "navigation/sign_in/live_sign_in.h"
 #include "navigation/sign_in/loopback_listener.h"
 #include "navigation/sign_in/pkce.h"
 #include "navigation/sign_in/sign_in_receiver.h"
@@ -21,6 +22,7 @@ struct PendingAttempt {
     shell::AppHandlePtr app;
     std::string verifier;
     UniqueFd socket;
+    std::shared_ptr<ReceiverStop> stop;
 };
 
 }  // namespace
@@ -51,9 +53,14 @@ namespace {
 // Where an attempt's sign-in page goes.
 enum class SignInLink { to_browser, to_clipboard };
 
-void start_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd socket) {
-    spawn_detached([app = std::move(app), verifier = std::move(verifier), socket = std::move(socket)]() mutable {
-        run_sign_in_receiver(std::move(app), std::move(verifier), std::move(socket));
+void start_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd socket,
+                    std::shared_ptr<ReceiverStop> stop) {
+    // Replaced before its browser reported back: nobody will ever be sent
+    // to this port, so no thread is spent waiting on it.
+    if (stop->requested()) return;
+    spawn_detached([app = std::move(app), verifier = std::move(verifier), socket = std::move(socket),
+                    stop = std::move(stop)]() mutable {
+        run_sign_in_receiver(std::move(app), std::move(verifier), std::move(socket), std::move(stop));
     });
 }
 
@@ -97,12 +104,16 @@ void start_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start, Sig
 
     std::string verifier = make_verifier();
     std::string page = sign_in_page_url(challenge_for(verifier), listener->port, hint);
+    // This attempt is the one the user will complete: the one before it
+    // stops listening now. Its new listener is open already, so the two
+    // cannot share a port.
+    auto stop = replace_live_sign_in();
 
     if (link == SignInLink::to_clipboard) {
         // Nobody is launched, so nothing can fail before the user pastes:
         // the receiver waits from now on.
         app->clipboard().copy_text(page);
-        start_receiver(std::move(receiver_app), std::move(verifier), std::move(listener->socket));
+        start_receiver(std::move(receiver_app), std::move(verifier), std::move(listener->socket), std::move(stop));
         show_in_main_window(app, {shell::MessageKind::info, message_texts(language).link_copied, {}});
         return;
     }
@@ -113,17 +124,19 @@ void start_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start, Sig
     // (it goes with the attempt) rather than kept for the receiver's
     // lifetime, and the window says so.
     auto attempt = std::make_shared<PendingAttempt>(
-        PendingAttempt{std::move(receiver_app), std::move(verifier), std::move(listener->socket)});
+        PendingAttempt{std::move(receiver_app), std::move(verifier), std::move(listener->socket), std::move(stop)});
     app->opener().open_url(page, [attempt, sign_in_start, language](shell::OpenResult result) {
         if (result != shell::OpenResult::opened) {
             std::fputs("tovaru: sign-in abandoned: no browser could be opened\n", stderr);
             attempt->socket.reset();
+            attempt->stop.reset();
             attempt->verifier.clear();
             auto app = std::move(attempt->app);
             say_no_browser(app, sign_in_start, language);
             return;
         }
-        start_receiver(std::move(attempt->app), std::move(attempt->verifier), std::move(attempt->socket));
+        start_receiver(std::move(attempt->app), std::move(attempt->verifier), std::move(attempt->socket),
+                       std::move(attempt->stop));
     });
 }
 

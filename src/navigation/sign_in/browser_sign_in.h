@@ -28,6 +28,8 @@ std::string sign_in_page_url(std::string_view challenge, std::uint16_t port, Pro
 // attempt is dropped and the bar offers to try again; if the browser cannot
 // be launched the listener is closed at once, and the bar offers to copy the
 // sign-in link instead (copy_sign_in_link) or to try again.
+// Each start replaces the sign-in started before it, whose receiver stops
+// listening: at most one sign-in is live, and it is the latest one.
 // Runs on the main thread and never waits for the browser or the network.
 void start_browser_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start,
                            Language language = Language::japanese);

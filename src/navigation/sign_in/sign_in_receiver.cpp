@@ -52,15 +52,34 @@ void send_ignoring_errors(int fd, std::string_view bytes) {
 // has not read yet. A browser's callback request fits in the one receive.
 void close_after_answer(UniqueFd connection) { ::shutdown(connection.get(), SHUT_WR); }
 
-std::optional<std::string> receive_callback_code(int fd) {
+bool stopped(const ReceiverStop* stop) { return stop && stop->requested(); }
+
+// Waits for one of the descriptors to be readable, for at most `wait`, and
+// says whether the first one is; the stop (fd -1 when there is none) is
+// looked at by the caller.
+bool wait_readable(int fd, const ReceiverStop* stop, std::chrono::milliseconds wait) {
+    std::array<pollfd, 2> ready{{{fd, POLLIN, 0}, {stop ? stop->fd() : -1, POLLIN, 0}}};
+    int polled = ::poll(ready.data(), ready.size(), static_cast<int>(wait.count()));
+    if (polled < 0 && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
+    return polled > 0 && ready[0].revents != 0;
+}
+
+std::optional<std::string> receive_callback_code(int fd, const ReceiverStop* stop) {
+    // Blocking for the answer's writes, which fit the socket's buffer.
     set_blocking(fd, true);
-    timeval timeout{};
-    timeout.tv_sec = kCallbackReceiveTimeout.count();
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // The connection's wait and the stop together: a replaced receiver does
+    // not sit out a slow client's five seconds. Signals can cut the wait
+    // short; the deadline keeps the whole of it to the receive timeout.
+    const auto deadline = Clock::now() + kCallbackReceiveTimeout;
+    bool readable = false;
+    for (auto now = Clock::now(); !readable && !stopped(stop) && now < deadline; now = Clock::now())
+        readable = wait_readable(fd, stop, std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now),
+                                                    kLongestPoll));
+    if (!readable || stopped(stop)) return std::nullopt;
 
     // One receive, never more: a client cannot keep the receiver reading.
     std::array<char, kCallbackReceiveLimit> buffer{};
-    ssize_t received = ::recv(fd, buffer.data(), buffer.size(), 0);
+    ssize_t received = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
     std::size_t length = received > 0 ? static_cast<std::size_t>(received) : 0;
     return classify_callback_request(std::string_view(buffer.data(), length));
 }
@@ -68,9 +87,11 @@ std::optional<std::string> receive_callback_code(int fd) {
 }  // namespace
 
 CallbackResult serve_callback_connection(const shell::AppHandlePtr& app, std::string_view verifier,
-                                         UniqueFd connection) {
-    auto code = receive_callback_code(connection.get());
-    if (!code) {
+                                         UniqueFd connection, const ReceiverStop* stop) {
+    auto code = receive_callback_code(connection.get(), stop);
+    // A stop that came while the request was read: the window now waits for
+    // the newer attempt's callback, not this one's.
+    if (!code || stopped(stop)) {
         send_ignoring_errors(connection.get(), kNotFoundResponse);
         close_after_answer(std::move(connection));
         return CallbackResult::refused;
@@ -86,13 +107,14 @@ CallbackResult serve_callback_connection(const shell::AppHandlePtr& app, std::st
     return CallbackResult::signed_in;
 }
 
-void run_sign_in_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd listener) {
+void run_sign_in_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd listener,
+                          std::shared_ptr<const ReceiverStop> stop) {
     run_sign_in_receiver_for(std::move(app), std::move(verifier), std::move(listener),
-                             kSignInReceiverLifetime);
+                             kSignInReceiverLifetime, std::move(stop));
 }
 
 void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, UniqueFd listener,
-                              std::chrono::milliseconds lifetime) {
+                              std::chrono::milliseconds lifetime, std::shared_ptr<const ReceiverStop> stop) {
     set_blocking(listener.get(), false);
     Clock::time_point start = Clock::now();
     if (start > Clock::time_point::max() - lifetime) fatal("overflow when adding duration to instant");
@@ -100,15 +122,12 @@ void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, Uni
 
     // The deadline is only looked at before waiting, so a connection that is
     // accepted just before it is still served.
-    for (Clock::time_point now = start; now < deadline; now = Clock::now()) {
+    for (Clock::time_point now = start; now < deadline && !stopped(stop.get()); now = Clock::now()) {
         // Waiting in poll() instead of sleeping between accept attempts
-        // serves a callback the moment it arrives.
+        // serves a callback the moment it arrives, and a stop ends the wait.
         auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         auto wait = std::min(remaining, kLongestPoll);
-        pollfd ready{listener.get(), POLLIN, 0};
-        int polled = ::poll(&ready, 1, static_cast<int>(wait.count()));
-        if (polled < 0 && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
-        if (polled <= 0) continue;
+        if (!wait_readable(listener.get(), stop.get(), wait)) continue;
 
         UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) {
@@ -116,7 +135,8 @@ void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, Uni
                 std::this_thread::sleep_for(kAcceptErrorPause);
             continue;
         }
-        if (serve_callback_connection(app, verifier, std::move(connection)) == CallbackResult::signed_in)
+        if (serve_callback_connection(app, verifier, std::move(connection), stop.get()) ==
+            CallbackResult::signed_in)
             break;
     }
 }

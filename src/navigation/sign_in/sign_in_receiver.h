@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/unique_fd.h"
+#include "navigation/sign_in/receiver_stop.h"
 #include "shell/api/app_handle.h"
 
 namespace tovaru {
@@ -22,18 +24,24 @@ inline constexpr std::size_t kCallbackReceiveLimit = 4096;
 // service's "/desktop-finish" with the code and the verifier in the fragment,
 // brings the window to the front and ends the receiver; anything else gets a
 // 404 and waiting goes on. After its lifetime without a callback it ends
-// silently. The listener is closed when it ends.
-void run_sign_in_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd listener);
+// silently. A request on `stop` (a newer sign-in replaced this one) ends it
+// at once, also while a connection is being read; a callback it has not yet
+// acted on then gets the 404, since this attempt is no longer the user's.
+// The listener is closed when it ends.
+void run_sign_in_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd listener,
+                          std::shared_ptr<const ReceiverStop> stop = nullptr);
 
 // The same with another lifetime (tests).
 void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, UniqueFd listener,
-                              std::chrono::milliseconds lifetime);
+                              std::chrono::milliseconds lifetime,
+                              std::shared_ptr<const ReceiverStop> stop = nullptr);
 
 enum class CallbackResult { signed_in, refused };
 
 // One accepted connection: one receive, one answer, closed. On signed_in the
-// window has been sent to the finish page and brought to the front.
+// window has been sent to the finish page and brought to the front. A stop
+// requested while the request is awaited ends the wait with refused.
 CallbackResult serve_callback_connection(const shell::AppHandlePtr& app, std::string_view verifier,
-                                         UniqueFd connection);
+                                         UniqueFd connection, const ReceiverStop* stop = nullptr);
 
 }  // namespace tovaru

@@ -8,8 +8,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "navigation/sign_in/pkce.h"
@@ -131,7 +135,20 @@ bool accepts_connections(std::uint16_t port) {
     return connected;
 }
 
-TEST(StartBrowserSignIn, TwoStartsOpenTwoPagesWithTheirOwnListenerAndChallenge) {
+// A replaced receiver stops on its own thread; these wait for what it
+// leaves behind (a port that refuses, descriptors and threads given back).
+bool eventually(const std::function<bool()>& condition) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::uint16_t port_of(const std::string& sign_in_page);
+
+TEST(StartBrowserSignIn, ASecondStartOpensAPageOfItsOwnAndTheFirstStopsListening) {
     auto fake = std::make_shared<testing::FakeApp>();
     fake->add_window("main");
     auto start = parse_or_die(expand_home("{home}/api/auth/quendo/start?provider=microsoft"));
@@ -155,12 +172,43 @@ TEST(StartBrowserSignIn, TwoStartsOpenTwoPagesWithTheirOwnListenerAndChallenge) 
         int port = std::stoi(pairs[1].second);
         EXPECT_EQ(std::to_string(port), pairs[1].second);
         ASSERT_GT(port, 0);
-        EXPECT_TRUE(accepts_connections(static_cast<std::uint16_t>(port)));
         challenges.insert(pairs[0].second);
         ports.insert(pairs[1].second);
     }
     EXPECT_EQ(challenges.size(), 2u);
     EXPECT_EQ(ports.size(), 2u);
+    EXPECT_TRUE(accepts_connections(port_of(fake->opened[1])));
+    EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->opened[0])); }))
+        << "the first attempt's receiver was replaced";
+}
+
+std::size_t entries_in(const char* folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+// Whatever a page or an impatient user does, one receiver is left: its
+// listener, its stop and its thread. Counted from one live sign-in, so
+// that what earlier tests left running does not count.
+TEST(StartBrowserSignIn, ManyStartsLeaveOneReceiverAndTheirDescriptorsAndThreadsGoBack) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    fake->add_window("main");
+    auto start = parse_or_die(expand_home("{home}/api/auth/quendo/start"));
+    start_browser_sign_in(fake, start);
+    ASSERT_TRUE(eventually([] { return entries_in("/proc/self/task") <= 2; }))
+        << "only this thread and the live receiver's";
+    const std::size_t descriptors = entries_in("/proc/self/fd");
+    const std::size_t threads = entries_in("/proc/self/task");
+
+    for (int i = 0; i < 200; ++i) start_browser_sign_in(fake, start);
+    ASSERT_EQ(fake->opened.size(), 201u);
+    EXPECT_TRUE(eventually([&] { return entries_in("/proc/self/task") <= threads; }))
+        << entries_in("/proc/self/task") << " threads";
+    EXPECT_TRUE(eventually([&] { return entries_in("/proc/self/fd") <= descriptors; }))
+        << entries_in("/proc/self/fd") << " descriptors";
+    EXPECT_TRUE(accepts_connections(port_of(fake->opened.back())));
+    EXPECT_FALSE(accepts_connections(port_of(fake->opened[199])));
 }
 
 TEST(StartBrowserSignIn, ABrowserThatCannotBeOpenedClosesTheListenerAtOnce) {
@@ -238,6 +286,47 @@ TEST(SignInWithoutABrowser, CopyLinkStartsAFreshHandOffThatACallbackFinishes) {
     ASSERT_TRUE(navigated.starts_with(prefix)) << navigated;
     EXPECT_EQ(challenge_for(navigated.substr(prefix.size())), challenge_of(link))
         << "the copied link's own verifier";
+}
+
+std::string send_callback(std::uint16_t port, const std::string& code) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET /cb?code=" + code + " HTTP/1.1\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[16] = {};
+        if (::recv(fd, buffer, sizeof buffer - 1, MSG_WAITALL) > 0) answer = buffer;
+    }
+    ::close(fd);
+    return answer;
+}
+
+// Each copy hands out a new link; only the last one copied can sign in,
+// with its own verifier.
+TEST(SignInWithoutABrowser, CopyingAgainReplacesTheLinkCopiedBefore) {
+    auto fake = std::make_shared<testing::FakeApp>();
+    auto window = fake->add_window("main");
+    fake->open_result = shell::OpenResult::failed;
+    start_browser_sign_in(fake, parse_or_die(expand_home("{home}/api/auth/quendo/start")), Language::english);
+    ASSERT_EQ(window->messages().size(), 1u);
+    const auto copy_link = window->messages().back().actions.at(0);
+    ASSERT_EQ(copy_link.label, "Copy Link");
+    for (int i = 0; i < 4; ++i) copy_link.run();
+    ASSERT_EQ(fake->copied.size(), 4u);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->copied[i])); })) << i;
+    const std::string code = "Sg_7-kQ2mZx9pL4vW8rT1yN6";
+    EXPECT_TRUE(send_callback(port_of(fake->copied[3]), code).starts_with("HTTP/1.1 200"));
+    ASSERT_TRUE(window->wait_for_requests(1));
+    const std::string navigated = window->requests().front();
+    const std::string prefix = "navigate " + home_origin_text() + "/desktop-finish#c=" + code + "&v=";
+    ASSERT_TRUE(navigated.starts_with(prefix)) << navigated;
+    EXPECT_EQ(challenge_for(navigated.substr(prefix.size())), challenge_of(fake->copied[3]));
 }
 
 TEST(SignInWithoutABrowser, TryAgainOpensTheBrowserAgainAndSaysSoAgainIfItStillFails) {

@@ -56,13 +56,15 @@ std::string send_and_read(std::uint16_t port, const std::string& request) {
 
 // A receiver on its own thread, as the sign-in start leaves it, but joined.
 struct RunningReceiver {
-    RunningReceiver(shell::AppHandlePtr app, std::string verifier, std::chrono::milliseconds lifetime) {
+    RunningReceiver(shell::AppHandlePtr app, std::string verifier, std::chrono::milliseconds lifetime,
+                    std::shared_ptr<const ReceiverStop> stop = nullptr) {
         auto listener = open_loopback_listener();
         if (!listener) throw std::runtime_error("no loopback listener");
         port = listener->port;
         thread = std::thread([app = std::move(app), verifier = std::move(verifier),
-                              socket = std::move(listener->socket), lifetime]() mutable {
-            run_sign_in_receiver_for(std::move(app), std::move(verifier), std::move(socket), lifetime);
+                              socket = std::move(listener->socket), lifetime, stop = std::move(stop)]() mutable {
+            run_sign_in_receiver_for(std::move(app), std::move(verifier), std::move(socket), lifetime,
+                                     std::move(stop));
         });
     }
     ~RunningReceiver() {
@@ -150,6 +152,44 @@ TEST_F(SignInReceiver, MissingWindowStillEndsTheReceiver) {
     EXPECT_EQ(send_and_read(receiver.port, callback_request(kCode)), signed_in_response());
     receiver.wait_until_ended();
     EXPECT_EQ(send_and_read(receiver.port, callback_request(kCode)), "<refused>");
+}
+
+// A replaced receiver: its whole lifetime still ahead, it ends on the stop
+// (the join returns) and its port refuses from then on.
+TEST_F(SignInReceiver, AStopEndsTheWaitingReceiverAndClosesItsListener) {
+    auto stop = std::make_shared<ReceiverStop>();
+    RunningReceiver receiver(fake, kVerifier, kSignInReceiverLifetime, stop);
+    EXPECT_EQ(send_and_read(receiver.port, "GET / HTTP/1.1\r\n\r\n"), kNotFoundResponse);
+    stop->request();
+    receiver.wait_until_ended();
+    EXPECT_EQ(send_and_read(receiver.port, callback_request(kCode)), "<refused>");
+    EXPECT_TRUE(window->requests().empty());
+}
+
+// The stop comes while a browser's connection is open and its request not
+// yet read: that callback no longer completes anything.
+TEST_F(SignInReceiver, ACallbackThatArrivesAfterTheStopSignsNothingIn) {
+    auto stop = std::make_shared<ReceiverStop>();
+    RunningReceiver receiver(fake, kVerifier, kSignInReceiverLifetime, stop);
+    UniqueFd browser = connect_to(receiver.port);
+    ASSERT_TRUE(browser);
+    stop->request();
+    const std::string request = callback_request(kCode);
+    ::send(browser.get(), request.data(), request.size(), MSG_NOSIGNAL);
+    receiver.wait_until_ended();
+    char answer[64] = {};
+    ::recv(browser.get(), answer, sizeof answer - 1, 0);
+    EXPECT_FALSE(std::string(answer).starts_with("HTTP/1.1 200")) << answer;
+    EXPECT_TRUE(window->requests().empty());
+}
+
+// Replaced before its thread even ran.
+TEST_F(SignInReceiver, AReceiverStoppedBeforeItStartsEndsAtOnce) {
+    auto stop = std::make_shared<ReceiverStop>();
+    stop->request();
+    RunningReceiver receiver(fake, kVerifier, kSignInReceiverLifetime, stop);
+    receiver.wait_until_ended();
+    EXPECT_TRUE(window->requests().empty());
 }
 
 TEST_F(SignInReceiver, EachPendingAttemptCompletesWithItsOwnVerifier) {
