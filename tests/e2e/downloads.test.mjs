@@ -256,6 +256,11 @@ const mark_as_ours = (file) => run('python3', ['-c',
 test('a second instance started mid-download leaves the download whole, with no false reason', async () => {
     await ensure_app_page();
     const expected = file_bytes('crawl.bin', 2 << 20);
+    // The window's failure alerts for crawl.bin; an earlier test's may still be listed.
+    const reasons = async () => find_accessible(await accessible_tree(app.pid), { role: 'alert' })
+        .map(accessible_text).filter((text) => /crawl\.bin/.test(text));
+    const earlier = (await reasons()).length;
+    const new_reasons = async () => { const all = await reasons(); return all.length > earlier ? all : []; };
     await app.click('dl-crawl');
     await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
     assert.ok(part_files().length >= 1, 'written to part files while it runs');
@@ -263,18 +268,18 @@ test('a second instance started mid-download leaves the download whole, with no 
     fs.mkdirSync(runtime, { mode: 0o700 });
     const second = await start_app({ dirs: { ...app.dirs, runtime } });
     try {
-        assert.ok(part_files().length >= 1, 'the running download\'s part files are kept');
-        await wait_for(() => fs.existsSync(path.join(app.downloads_dir(), 'crawl.bin')),
-            { timeout: 30000, what: 'crawl.bin to land' }).catch(async (error) => {
-            const alerts = find_accessible(await accessible_tree(app.pid), { role: 'alert' });
-            throw new Error(`${error.message}; the window says: ${alerts.map(accessible_text).join(' | ')}`);
-        });
-        assert.deepEqual(fs.readFileSync(path.join(app.downloads_dir(), 'crawl.bin')), expected);
-        const alerts = find_accessible(await accessible_tree(app.pid), { role: 'alert' })
-            .filter((alert) => /crawl\.bin/.test(accessible_text(alert)));
-        assert.deepEqual(alerts.map(accessible_text), [], 'no failure is reported');
+        const kept = part_files().length >= 1;
+        const landed = path.join(app.downloads_dir(), 'crawl.bin');
+        // Until it lands or the window reports it failed.
+        await wait_for(async () => fs.existsSync(landed) || (await new_reasons()).length > 0,
+            { timeout: 30000, what: 'crawl.bin to land or fail' });
+        assert.deepEqual(await new_reasons(), [], 'no failure is reported');
+        assert.deepEqual(fs.readFileSync(landed), expected);
+        assert.ok(kept, 'the running download\'s part files were kept');
     } finally {
         await second.stop();
+        // The last test looks for a half-written crawl.bin.
+        fs.rmSync(path.join(app.downloads_dir(), 'crawl.bin'), { force: true });
     }
 });
 
@@ -323,7 +328,8 @@ test('a run killed mid-download leaves no staging file after the next start', as
     assert.ok(staging().length >= 1, 'left behind by the killed run');
     app = await start_app({ dirs: app.dirs });
     await wait_app_page();
-    assert.deepEqual(staging(), []);
+    // The user's file has a name of our pattern, but not our mark.
+    assert.deepEqual(staging(), ['.tovaru-backup.part']);
     assert.equal(fs.readFileSync(path.join(app.downloads_dir(), '.tovaru-backup.part'), 'utf8'), 'mine');
     assert.ok(!everything().includes('crawl.bin'), 'nothing half-written under the final name');
 });

@@ -184,7 +184,9 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
 // one (GIO writes a replacement beside it and renames it over), and writes
 // the data into its own part file, which it moves onto the staging name at
 // the end. Neither is the file held so far, so both are held now. Until this
-// moment they carry no mark, which keeps them from any clean-up too.
+// moment they carry no mark, which keeps them from any clean-up too (except
+// where the file system keeps no marks: there, for the moment this report
+// takes to arrive, only their names speak for them).
 void on_created_destination(WebKitDownload*, gchar*, gpointer data) {
     auto* state = static_cast<DownloadState*>(data);
     if (state->staging.empty()) return;
