@@ -12,8 +12,8 @@ import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
 import {
-    accessible_text, accessible_tree, bus_events, bus_mark, ensure_app_page, find_accessible, press_accessible,
-    service, sleep, start_app, wait_accessible, wait_app_page, wait_bus_event, wait_for,
+    accessible_text, accessible_tree, bus_events, bus_mark, ensure_app_page, find_accessible, make_home,
+    press_accessible, service, sleep, start_app, wait_accessible, wait_app_page, wait_bus_event, wait_for,
 } from './harness/lib.mjs';
 import { blur_all, screenshot } from './harness/desktop.mjs';
 import {
@@ -242,27 +242,94 @@ test('a Downloads folder that is missing and cannot be made is reported, and not
     assert.deepEqual(fs.readdirSync(app.dirs.home).sort(), home_before);
 });
 
+// Part files of ours, by name: the staging file and the engine's beside it.
+const part_files = (dir = app.downloads_dir()) =>
+    everything(dir).filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part(\.wkdownload)?$/.test(name));
+// Marks a file as a download of ours marks its part files (Node has no call
+// for extended attributes).
+const mark_as_ours = (file) => run('python3', ['-c',
+    'import os, sys; os.setxattr(sys.argv[1], "user.io.quendo.tovaru.part", b"1")', file]);
+
+// Another runtime folder (su, ssh) hides the first instance's channel, so a
+// second one starts, with its start-up clean-up, in the same Downloads
+// folder while the first is writing there.
+test('a second instance started mid-download leaves the download whole, with no false reason', async () => {
+    await ensure_app_page();
+    const expected = file_bytes('crawl.bin', 2 << 20);
+    // The window's failure alerts for crawl.bin; an earlier test's may still be listed.
+    const reasons = async () => find_accessible(await accessible_tree(app.pid), { role: 'alert' })
+        .map(accessible_text).filter((text) => /crawl\.bin/.test(text));
+    const earlier = (await reasons()).length;
+    const new_reasons = async () => { const all = await reasons(); return all.length > earlier ? all : []; };
+    await app.click('dl-crawl');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
+    assert.ok(part_files().length >= 1, 'written to part files while it runs');
+    const runtime = path.join(app.dirs.root, 'runtime-second');
+    fs.mkdirSync(runtime, { mode: 0o700 });
+    const second = await start_app({ dirs: { ...app.dirs, runtime } });
+    try {
+        const kept = part_files().length >= 1;
+        const landed = path.join(app.downloads_dir(), 'crawl.bin');
+        // Until it lands or the window reports it failed.
+        await wait_for(async () => fs.existsSync(landed) || (await new_reasons()).length > 0,
+            { timeout: 30000, what: 'crawl.bin to land or fail' });
+        assert.deepEqual(await new_reasons(), [], 'no failure is reported');
+        assert.deepEqual(fs.readFileSync(landed), expected);
+        assert.ok(kept, 'the running download\'s part files were kept');
+    } finally {
+        await second.stop();
+        // The last test looks for a half-written crawl.bin.
+        fs.rmSync(path.join(app.downloads_dir(), 'crawl.bin'), { force: true });
+    }
+});
+
+test('a symbolic link as the Downloads folder is cleaned inside its target at start-up, of our dead files only', async () => {
+    const dirs = make_home('linked-downloads');
+    const target = path.join(dirs.root, 'downloads-elsewhere');
+    fs.renameSync(path.join(dirs.home, 'Downloads'), target);
+    fs.symlinkSync(target, path.join(dirs.home, 'Downloads'));
+    // What a killed run leaves: its part files, marked as ours, unlocked.
+    for (const name of ['.tovaru-Kil1ed.part', '.tovaru-Kil1ed.part.wkdownload']) {
+        fs.writeFileSync(path.join(target, name), 'half');
+        await mark_as_ours(path.join(target, name));
+    }
+    // The user's own file of a name like ours.
+    fs.writeFileSync(path.join(target, '.tovaru-backup.part'), 'mine');
+    const linked = await start_app({ dirs });
+    try {
+        await wait_for(() => !everything(target).some((name) => name.startsWith('.tovaru-Kil1ed')),
+            { timeout: 15000, what: 'the dead part files to be removed' }).catch((error) => {
+            throw new Error(`${error.message}; the folder holds: ${everything(target).join(', ')}`);
+        });
+        assert.deepEqual(everything(target), ['.tovaru-backup.part']);
+        assert.equal(fs.readFileSync(path.join(target, '.tovaru-backup.part'), 'utf8'), 'mine');
+    } finally {
+        await linked.stop();
+    }
+});
+
 // Last: it ends the shared app.
 test('a run killed mid-download leaves no staging file after the next start', async () => {
     await ensure_app_page();
     await app.click('dl-crawl');
     await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
-    // Ours, and the engine's part file beside it.
-    const staging = () => everything().filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part(\.wkdownload)?$/.test(name));
+    const staging = () => part_files();
     assert.ok(staging().length >= 1, 'written to a staging file while it runs');
     // Something of the user's that only looks like ours stays.
-    fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-user.part'), 'mine');
+    fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-backup.part'), 'mine');
     app.process.kill('SIGKILL');
     await app.exited;
     // The engine's network process outlives the app for a moment and may
     // tidy its own part file, or not; a staging file of ours, as a killed run
-    // leaves it, is laid beside whatever is left, so the next start always
-    // has one to clean.
+    // leaves it (marked, and no longer locked), is laid beside whatever is
+    // left, so the next start always has one to clean.
     fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-Kil1ed.part'), 'half');
+    await mark_as_ours(path.join(app.downloads_dir(), '.tovaru-Kil1ed.part'));
     assert.ok(staging().length >= 1, 'left behind by the killed run');
     app = await start_app({ dirs: app.dirs });
     await wait_app_page();
-    assert.deepEqual(staging(), []);
-    assert.ok(fs.existsSync(path.join(app.downloads_dir(), '.tovaru-user.part')));
+    // The user's file has a name of our pattern, but not our mark.
+    assert.deepEqual(staging(), ['.tovaru-backup.part']);
+    assert.equal(fs.readFileSync(path.join(app.downloads_dir(), '.tovaru-backup.part'), 'utf8'), 'mine');
     assert.ok(!everything().includes('crawl.bin'), 'nothing half-written under the final name');
 });

@@ -45,9 +45,12 @@ DownloadFailure failure_from_engine(EngineFailure failure, std::string_view mess
             return DownloadFailure::network;
         case EngineFailure::cancelled_by_user:
             return DownloadFailure::cancelled;
-        case EngineFailure::destination:
-            if (auto error = errno_named_in(message)) return failure_from_errno(*error);
-            return failure_from_errno(folder_errno);
+        case EngineFailure::destination: {
+            if (folder_errno != 0) return failure_from_errno(folder_errno);
+            const auto error = errno_named_in(message);
+            if (!error || *error == ENOENT || *error == ENOTDIR) return DownloadFailure::other;
+            return failure_from_errno(*error);
+        }
         case EngineFailure::other:
             break;
     }
@@ -59,7 +62,9 @@ int folder_condition(const std::string& folder) {
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return ENOENT;
     if (access(folder.c_str(), W_OK | X_OK) != 0) return EACCES;
     struct statvfs space {};
-    if (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) return ENOSPC;
+    if (statvfs(folder.c_str(), &space) == 0 &&
+        (space.f_bavail == 0 || (space.f_files > 0 && space.f_favail == 0)))
+        return ENOSPC;
     return 0;
 }
 

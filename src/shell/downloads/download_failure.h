@@ -24,9 +24,12 @@ DownloadFailure failure_from_errno(int error);
 // error behind a failed write, only its text.
 enum class EngineFailure { network, cancelled_by_user, destination, other };
 
-// The engine's report as a failure. For a destination error the system error
-// is recovered from the message (see errno_named_in); when none is named
-// there, `folder_errno` is what looking at the folder found (0: nothing).
+// The engine's report as a failure. For a destination error the folder's
+// real state comes first: `folder_errno` is what folder_condition found.
+// Only when the folder is there, writable and not full does the message
+// count (see errno_named_in), and then not where it names a missing file or
+// folder: with the folder there, that is a file of the download that went
+// missing (removed by someone else), which is no reason the user can act on.
 DownloadFailure failure_from_engine(EngineFailure failure, std::string_view message, int folder_errno);
 
 // The system error whose text (strerror, in the process's own language,
@@ -34,9 +37,10 @@ DownloadFailure failure_from_engine(EngineFailure failure, std::string_view mess
 // write to a download folder can meet; nullopt when none is there.
 std::optional<int> errno_named_in(std::string_view message);
 
-// Looks at a download folder after a failed write: ENOENT when it is gone,
-// EACCES when it cannot be written, ENOSPC when it has no room left, 0 when
-// it looks fine.
+// Looks at a download folder after a failed write: ENOENT when it is gone
+// (or not a folder), EACCES when it cannot be written, ENOSPC when it has no
+// room left (no free block or no free file entry for the user), 0 when it
+// looks fine.
 int folder_condition(const std::string& folder);
 
 }  // namespace tovaru::shell

@@ -1,6 +1,5 @@
 #include "shell/downloads/download_staging.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -94,8 +93,12 @@ StagingFile create_staging_file(const std::string& destination) {
     // The mode leaves the user's umask in charge, as for any other new file.
     int fd = g_mkstemp_full(pattern.data(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) return {std::nullopt, errno};
-    close(fd);
-    return {pattern, 0};
+    StagingFile made{pattern, 0};
+    // Marked and locked from the start: should this run be killed before the
+    // engine has made its own files, this one is still known as ours and
+    // dead.
+    made.hold.hold(UniqueFd(fd));
+    return made;
 }
 
 bool is_staging_file_name(std::string_view name) {
@@ -106,36 +109,19 @@ bool is_staging_file_name(std::string_view name) {
     return true;
 }
 
+std::string engine_part_file(const std::string& staging) {
+    return staging + std::string(kEnginePartSuffix);
+}
+
+bool is_part_file_name(std::string_view name) {
+    if (name.ends_with(kEnginePartSuffix)) name.remove_suffix(kEnginePartSuffix.size());
+    return is_staging_file_name(name);
+}
+
 bool keep_staging_file(const std::string& staging) {
     struct stat info {};
     if (stat(staging.c_str(), &info) != 0) return false;
     return chmod(staging.c_str(), info.st_mode & 07555) == 0;
-}
-
-std::size_t remove_stale_staging_files(const std::string& folder) {
-    // Everything is asked relative to the folder's own descriptor, and no
-    // link is followed: a name swapped for a link meanwhile cannot lead the
-    // removal anywhere else.
-    int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (folder_fd < 0) return 0;
-    DIR* listing = fdopendir(folder_fd);
-    if (!listing) {
-        close(folder_fd);
-        return 0;
-    }
-    std::size_t removed = 0;
-    while (dirent* entry = readdir(listing)) {
-        std::string_view name = entry->d_name;
-        if (name.ends_with(kEnginePartSuffix)) name.remove_suffix(kEnginePartSuffix.size());
-        if (!is_staging_file_name(name)) continue;
-        struct stat info {};
-        if (fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        const bool ours = S_ISREG(info.st_mode) && info.st_uid == geteuid();
-        const bool unfinished = (info.st_mode & S_IWUSR) != 0;
-        if (ours && unfinished && unlinkat(folder_fd, entry->d_name, 0) == 0) ++removed;
-    }
-    closedir(listing);
-    return removed;
 }
 
 std::optional<std::string> move_into_place(const std::string& staging, const std::string& destination) {

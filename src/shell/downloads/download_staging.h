@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/downloads/part_file_hold.h"
+
 namespace tovaru::shell {
 
 // Downloads are written to a staging file of ours beside their destination
@@ -19,6 +21,9 @@ struct StagingFile {
     // The system error when there is no path: ENOENT when the folder is
     // missing and could not be made, else that of the failed creation.
     int error = 0;
+    // The new file, open, locked and marked as ours: the download keeps it
+    // held for as long as it runs.
+    PartFileHold hold;
 };
 
 // Creates an empty staging file in the destination's folder (hidden, with a
@@ -29,18 +34,29 @@ StagingFile create_staging_file(const std::string& destination);
 // Whether a file name is one that create_staging_file makes.
 bool is_staging_file_name(std::string_view name);
 
+// The file the engine writes a download into until it is complete, beside
+// the path it was given (the staging file), which it then replaces with it.
+std::string engine_part_file(const std::string& staging);
+
+// Whether a file name is a staging file's or that of the engine's part file
+// beside one: the names the start-up clean-up looks at.
+bool is_part_file_name(std::string_view name);
+
 // A finished download that could not be moved into place stays where it is,
 // under its staging name, and is marked as kept (its write permission is
 // taken away) so that the clean-up below never takes it for an unfinished
 // one. Returns false when the mark could not be set.
 bool keep_staging_file(const std::string& staging);
 
-// Removes the staging files that a run which ended mid-download left in
-// `folder`, and the engine's own part files beside them (the staging name
-// and ".wkdownload"): only regular files of ours, by name pattern and owner,
-// and only unfinished ones (still writable). Nothing else in the folder is touched,
-// and nothing below it. Returns how many were removed. Must not run while
-// this process or another instance may be downloading into the folder.
+// Removes the part files that runs which ended mid-download left in
+// `folder` (followed when it is a symbolic link): staging files and the
+// engine's part files beside them, and only those that prove to be ours and
+// dead (see part_file_hold.h): our name pattern, our mark (the name alone
+// where the file system keeps no marks), a regular file of the user's, still
+// writable (not kept), and a lock that no running download holds. Nothing
+// else in the folder is touched, and nothing below it, so it is safe while
+// another instance downloads into the same folder. Returns how many were
+// removed.
 std::size_t remove_stale_staging_files(const std::string& folder);
 
 // Moves the finished staging file to the destination, or, when something is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <set>
 
 #include "shell/downloads/download_texts.h"
@@ -37,6 +38,7 @@ TEST(DownloadFailure, SystemErrorsSayWhy) {
 TEST(DownloadFailure, EngineErrorsSayWhy) {
     const std::string disk_full = std::string("Error writing to file: ") + g_strerror(ENOSPC);
     const std::string denied = std::string("Error opening file: ") + g_strerror(EACCES);
+    const std::string gone = std::string("Error moving file: ") + g_strerror(ENOENT);
     struct Case {
         const char* name;
         EngineFailure engine;
@@ -49,7 +51,12 @@ TEST(DownloadFailure, EngineErrorsSayWhy) {
          DownloadFailure::network},
         {"cancelled", EngineFailure::cancelled_by_user, "", 0, DownloadFailure::cancelled},
         {"disk_full_in_message", EngineFailure::destination, disk_full, 0, DownloadFailure::disk_full},
-        {"message_before_folder", EngineFailure::destination, denied, ENOSPC, DownloadFailure::no_permission},
+        // The folder's real state comes before what the message names.
+        {"folder_before_message", EngineFailure::destination, denied, ENOSPC, DownloadFailure::disk_full},
+        {"folder_not_writable", EngineFailure::destination, disk_full, EACCES, DownloadFailure::no_permission},
+        {"message_when_folder_fine", EngineFailure::destination, denied, 0, DownloadFailure::no_permission},
+        // The folder is there: a missing file is not a missing folder.
+        {"file_gone_folder_there", EngineFailure::destination, gone, 0, DownloadFailure::other},
         {"folder_when_message_silent", EngineFailure::destination, "It failed", ENOSPC,
          DownloadFailure::disk_full},
         {"folder_gone", EngineFailure::destination, "", ENOENT, DownloadFailure::folder_missing},
@@ -64,6 +71,8 @@ TEST(DownloadFailure, FolderConditionAfterAFailedWrite) {
     testing::TempFolder folder;
     EXPECT_EQ(folder_condition(folder.path()), 0);
     EXPECT_EQ(folder_condition(folder / "gone"), ENOENT);
+    std::ofstream(folder / "file") << "not a folder";
+    EXPECT_EQ(folder_condition(folder / "file"), ENOENT);
 }
 
 TEST(DownloadTexts, EachFailureIsSaidInBothLanguagesWithTheFileName) {

@@ -105,38 +105,13 @@ TEST(DownloadStaging, AFolderThatCannotBeMadeHasNoStagingFileAndSaysItIsMissing)
 
 TEST(DownloadStaging, OnlyOurOwnPatternIsAStagingName) {
     EXPECT_TRUE(is_staging_file_name(".tovaru-a1B2c3.part"));
+    EXPECT_TRUE(is_part_file_name(".tovaru-a1B2c3.part"));
+    EXPECT_TRUE(is_part_file_name(".tovaru-a1B2c3.part.wkdownload"));
+    EXPECT_FALSE(is_part_file_name(".tovaru-a1B2c.part.wkdownload"));
     for (const char* other :
          {".tovaru-a1B2c.part", ".tovaru-a1B2c34.part", ".tovaru-a1B2c-.part", "tovaru-a1B2c3.part",
           ".tovaru-a1B2c3.part.txt", ".tovaru-a1B2c3.PART", "report.pdf.part", ".tovaru-a/B2c3.part"})
         EXPECT_FALSE(is_staging_file_name(other)) << other;
-}
-
-// A run that ended mid-download leaves its staging file; the next start
-// removes it, and nothing else: not a finished one kept after a failed move,
-// not a name that only looks similar, not a link, not a folder, not what a
-// folder of that name holds.
-TEST(DownloadStaging, StaleStagingFilesAreRemovedAndNothingElse) {
-    testing::TempFolder folder;
-    auto stale = staged(folder, "half of it");
-    std::ofstream(stale + ".wkdownload") << "the engine's half";
-    std::ofstream(folder / ".tovaru-notour.txt.wkdownload") << "the user's";
-    auto kept = staged(folder, "all of it");
-    ASSERT_TRUE(keep_staging_file(kept));
-    std::ofstream(folder / ".tovaru-notour.txt") << "the user's";
-    std::ofstream(folder / "report.pdf") << "the user's";
-    std::ofstream(folder / "elsewhere") << "the user's";
-    std::filesystem::create_symlink(folder / "elsewhere", folder / ".tovaru-link00.part");
-    std::filesystem::create_directory(folder / ".tovaru-dir000.part");
-    std::ofstream(folder / ".tovaru-dir000.part/.tovaru-inside.part") << "the user's";
-
-    EXPECT_EQ(remove_stale_staging_files(folder.path()), 2u);
-    EXPECT_FALSE(std::filesystem::exists(stale));
-    EXPECT_FALSE(std::filesystem::exists(stale + ".wkdownload"));
-    EXPECT_EQ(read_file(kept), "all of it");
-    EXPECT_EQ(entries(folder.path()), 7u);
-    EXPECT_EQ(read_file(folder / "elsewhere"), "the user's");
-    EXPECT_TRUE(std::filesystem::exists(folder / ".tovaru-dir000.part/.tovaru-inside.part"));
-    EXPECT_EQ(remove_stale_staging_files(folder / "no such folder"), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "shell/downloads/download_progress.h"
 #include "shell/downloads/download_proposal.h"
 #include "shell/downloads/download_staging.h"
+#include "shell/downloads/part_file_hold.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/view/gtk/view_callbacks.h"
 
@@ -79,6 +80,10 @@ struct DownloadState {
     // Where the handler wants the file, and where the engine writes it.
     std::string destination;
     std::string staging;
+    // The download's part files, locked and marked as ours while it runs,
+    // so that no start-up clean-up (of another instance sharing the folder)
+    // takes them for a killed run's.
+    PartFileHold part_files;
     // 0 until the download is listed (once its destination is settled).
     Download::Id id = 0;
     std::optional<DownloadFailure> failure;
@@ -168,10 +173,25 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
         return TRUE;
     }
     state->staging = *staging.path;
+    state->part_files = std::move(staging.hold);
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, staging_uri->c_str());
     list_running(download, *state);
     return TRUE;
+}
+
+// The engine has made its files: it replaced the staging file with a new
+// one (GIO writes a replacement beside it and renames it over), and writes
+// the data into its own part file, which it moves onto the staging name at
+// the end. Neither is the file held so far, so both are held now. Until this
+// moment they carry no mark, which keeps them from any clean-up too (except
+// where the file system keeps no marks: there, for the moment this report
+// takes to arrive, only their names speak for them).
+void on_created_destination(WebKitDownload*, gchar*, gpointer data) {
+    auto* state = static_cast<DownloadState*>(data);
+    if (state->staging.empty()) return;
+    state->part_files.hold(state->staging);
+    state->part_files.hold(engine_part_file(state->staging));
 }
 
 void on_received_data(WebKitDownload* download, guint64, gpointer data) {
@@ -212,6 +232,9 @@ void on_finished(WebKitDownload* download, gpointer data) {
     const std::string name = display_name(download, *state);
     DownloadList& list = state->reporter->list();
     const DownloadTexts& texts = state->reporter->texts();
+    // What stays in the folder from here on is not a part file of a running
+    // download: a finished file, or one kept after a failed move.
+    state->part_files.unmark();
     if (state->failure) {
         // Half a file is no file: nothing of it stays.
         if (!state->staging.empty()) g_unlink(state->staging.c_str());
@@ -230,6 +253,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
             list.failed(state->id, state->window, name, DownloadFailure::other, texts.kept_at(name, state->staging));
         }
     }
+    state->part_files.release();
     state->reporter->changed();
     try {
         state->handler->on_finished(event);
@@ -251,6 +275,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer r
     }
     // The state goes with the download's last handler.
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), state);
+    g_signal_connect(download, "created-destination", G_CALLBACK(on_created_destination), state);
     g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), state);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), state);
     g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), state,
@@ -261,9 +286,10 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer r
 }  // namespace
 
 void connect_download_signals(WebKitWebContext* context, DownloadReporting reporting) {
-    // A run that ended mid-download left its staging file; nothing can be
-    // writing to it now, as this is the only instance and nothing has
-    // started yet.
+    // A run that ended mid-download left its part files. Another instance
+    // (one that does not share our channel: another runtime folder, as under
+    // su or ssh) may be downloading into the same folder right now; the
+    // clean-up tells its files apart by their locks.
     if (auto folder = find_download_folder()) remove_stale_staging_files(*folder);
     g_signal_connect_data(context, "download-started", G_CALLBACK(on_download_started),
                           new DownloadReporter(std::move(reporting)),

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/unique_fd.h"
 #include "shell/downloads/download_folder.h"
+#include "shell/downloads/part_file_hold.h"
 #include "support/gtk/live_shell.h"
 
 namespace tovaru::testing {
@@ -83,6 +86,9 @@ TEST_F(DownloadSignalsTest, TheHandlerPicksTheDestinationAndHearsTheFinalPath) {
     EXPECT_EQ(downloads->finished[0].final_path, destination);
     EXPECT_EQ(read_file(destination), kDownloadBody);
     EXPECT_EQ(files(), std::vector<std::string>{"chosen.pdf"});
+    // Marked as a part file of ours while it ran; what landed is the user's.
+    UniqueFd landed(open(destination.c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(shell::part_file_mark(landed.get()), shell::PartFileMark::unmarked);
 }
 
 // The handler's choice can be taken by the time the download is complete
