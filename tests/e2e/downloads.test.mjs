@@ -1,6 +1,5 @@
 // Downloads land in ~/Downloads under a cleaned, non-colliding name, with
-// the bytes the service sent, and the finished file is shown in the file
-// manager. While they run the launcher shows their progress and the window
+// the bytes the service sent; the file manager shows one only on request. While they run the launcher shows their progress and the window
 // names them; a failed one says which file and why, and leaves nothing.
 
 import assert from 'node:assert/strict';
@@ -61,8 +60,9 @@ test('the same file twice: "report.pdf", then "report (1).pdf", both with the ri
     const expected = file_bytes('report.pdf');
     assert.equal(await download('dl-report', expected), 'report.pdf');
     const first_path = path.join(app.downloads_dir(), 'report.pdf');
-    const shown = await wait_bus_event({ kind: 'ShowItems' }, { since });
-    assert.deepEqual(shown.uris, [pathToFileURL(first_path).href]);
+    // The file manager is not asked to show it: that is the panel's Show in Folder.
+    await sleep(1000);
+    assert.deepEqual(bus_events({ since }).filter((e) => e.kind === 'ShowItems'), []);
 
     assert.equal(await download('dl-report', expected), 'report (1).pdf');
     assert.deepEqual(fs.readFileSync(first_path), expected, 'the first file is untouched');

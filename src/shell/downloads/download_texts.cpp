@@ -49,11 +49,57 @@ std::string DownloadTexts::running(std::size_t count) const {
     return std::to_string(count) + (count == 1 ? " download running" : " downloads running");
 }
 
+std::string DownloadTexts::starting(const std::string& name) const {
+    if (language == Language::japanese) return "「" + name + "」をダウンロードしています";
+    return "Downloading \u201C" + name + "\u201D";
+}
+
+std::string DownloadTexts::finished(const std::string& name) const {
+    if (language == Language::japanese) return "「" + name + "」をダウンロードしました";
+    return "\u201C" + name + "\u201D downloaded";
+}
+
+std::string DownloadTexts::burst_ended(std::size_t finished, std::size_t failed) const {
+    if (language == Language::japanese) {
+        std::string text = "ダウンロード完了 " + std::to_string(finished) + " 件";
+        if (failed) text += "、失敗 " + std::to_string(failed) + " 件";
+        return text;
+    }
+    std::string text = std::to_string(finished) + (finished == 1 ? " download finished" : " downloads finished");
+    if (failed) text += ", " + std::to_string(failed) + " failed";
+    return text;
+}
+
+std::string DownloadTexts::files(std::size_t count) const {
+    if (language == Language::japanese) return "ファイル " + std::to_string(count) + " 個";
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
 DownloadTexts download_texts(Language language) {
-    if (language == Language::japanese)
-        return {language, "ダウンロード",     "閉じる",          "キャンセル",
-                "開く",   "フォルダーに表示", "ダウンロード完了"};
-    return {language, "Downloads", "Close", "Cancel", "Open", "Show in Folder", "Downloaded"};
+    DownloadTexts texts;
+    texts.language = language;
+    if (language == Language::japanese) {
+        texts.panel = "ダウンロード";
+        texts.close = "ダウンロードを閉じる";
+        texts.cancel = "キャンセル";
+        texts.open = "開く";
+        texts.show_in_folder = "フォルダーに表示";
+        texts.downloaded = "ダウンロード完了";
+        texts.several_files = "このページが複数のファイルをダウンロードしようとしています";
+        texts.allow = "許可";
+        texts.block = "ブロック";
+        return texts;
+    }
+    texts.panel = "Downloads";
+    texts.close = "Close downloads";
+    texts.cancel = "Cancel";
+    texts.open = "Open";
+    texts.show_in_folder = "Show in Folder";
+    texts.downloaded = "Downloaded";
+    texts.several_files = "This page wants to download several files";
+    texts.allow = "Allow";
+    texts.block = "Block";
+    return texts;
 }
 
 }  // namespace tovaru::shell

@@ -17,6 +17,18 @@ struct DownloadTexts {
     std::string open;            // opens a finished file
     std::string show_in_folder;  // shows a finished file in the file manager
     std::string downloaded;      // a finished download's status line
+    // The question when a page downloads file after file without a click.
+    std::string several_files;
+    std::string allow;
+    std::string block;
+
+    // What a screen reader hears: a download starting, one ending, a burst
+    // of several ending.
+    std::string starting(const std::string& name) const;
+    std::string finished(const std::string& name) const;
+    std::string burst_ended(std::size_t finished, std::size_t failed) const;
+    // What a notification names: the file, or how many.
+    std::string files(std::size_t count) const;
 
     // "Could not download “report.pdf”." and why, in one sentence pair.
     std::string failed(const std::string& name, DownloadFailure why) const;

@@ -10,6 +10,7 @@
 #include "shell/api/builder.h"
 #include "shell/assembly/gtk/shell_app_handle.h"
 #include "shell/downloads/failure_notices.h"
+#include "shell/downloads/finished_notices.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/web/gtk/command_scheme.h"
 
@@ -44,6 +45,7 @@ private:
     std::shared_ptr<ShellAppHandle> m_app;
     CommandBridge m_bridge;
     std::unique_ptr<FailureNotices> m_failure_notices;
+    std::unique_ptr<FinishedNotices> m_finished_notices;
     WindowTracker m_track;
     std::function<void()> m_on_last_closed;
     GObjectPtr<WebKitWebContext> m_context;

@@ -71,6 +71,7 @@ DownloadPanel::DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opene
                                  self->stop_hide_timer();
                                  self->m_revealer = nullptr;
                                  self->m_list = nullptr;
+                                 self->m_close = nullptr;
                                  self->m_rows.clear();
                              }),
                              this);
@@ -126,6 +127,7 @@ GtkWidget* DownloadPanel::build() {
     gtk_widget_set_tooltip_text(close, m_texts.close.c_str());
     set_accessible(close, m_texts.close);
     on_clicked(close, [this] { dismiss(); });
+    m_close = close;
     gtk_box_pack_start(GTK_BOX(header), title, TRUE, TRUE, 0);
     gtk_box_pack_end(GTK_BOX(header), close, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(frame), header, FALSE, FALSE, 0);
@@ -266,6 +268,27 @@ void DownloadPanel::failed(Id id, const std::string& name, const std::string& me
 
 bool DownloadPanel::shown() const {
     return m_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(m_revealer));
+}
+
+GtkWidget* DownloadPanel::focus_target() const {
+    if (!shown()) return nullptr;
+    GList* rows = gtk_container_get_children(GTK_CONTAINER(m_list));
+    GtkWidget* found = nullptr;
+    // The newest row first, as the list shows them; a failed row has no
+    // button of its own, so the close button is the last resort.
+    for (GList* row = rows; row && !found; row = row->next) {
+        struct Search {
+            static void visit(GtkWidget* widget, gpointer data) {
+                auto** out = static_cast<GtkWidget**>(data);
+                if (*out) return;
+                if (GTK_IS_BUTTON(widget) && gtk_widget_get_visible(widget)) *out = widget;
+                else if (GTK_IS_CONTAINER(widget)) gtk_container_foreach(GTK_CONTAINER(widget), visit, data);
+            }
+        };
+        Search::visit(GTK_WIDGET(row->data), &found);
+    }
+    g_list_free(rows);
+    return found ? found : m_close;
 }
 
 void DownloadPanel::dismiss() {

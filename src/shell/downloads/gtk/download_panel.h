@@ -51,6 +51,9 @@ public:
     void failed(Id id, const std::string& name, const std::string& message);
 
     bool shown() const;
+    // Where the keyboard goes to reach the panel: its first button while it
+    // is shown, else nullptr.
+    GtkWidget* focus_target() const;
     void dismiss();
 
     // How long the panel stays after the last download has ended.
@@ -89,6 +92,7 @@ private:
     std::function<void(Id)> m_cancel;
     GtkWidget* m_revealer = nullptr;
     GtkWidget* m_list = nullptr;
+    GtkWidget* m_close = nullptr;
     std::map<Id, Row> m_rows;
     std::uint64_t m_rows_made = 0;
     guint m_hide_timer = 0;

@@ -10,6 +10,7 @@
 
 #include "shell/downloads/download_failure.h"
 #include "shell/downloads/download_folder.h"
+#include "shell/downloads/download_gate.h"
 #include "shell/downloads/download_progress.h"
 #include "shell/downloads/download_proposal.h"
 #include "shell/downloads/download_staging.h"
@@ -25,6 +26,26 @@ namespace {
 // chunk that arrives: four updates a second are smooth enough for both.
 constexpr std::chrono::milliseconds kUpdateInterval{250};
 
+struct DownloadState;
+gboolean settle_destination(WebKitDownload* download, DownloadState& state, const std::string& suggested);
+void drop_silently(WebKitDownload* download, DownloadState& state);
+
+// A download that waits for the user's answer, in decide-destination.
+struct HeldDownload {
+    GObjectPtr<WebKitDownload> download;
+    DownloadState* state;
+    std::string suggested;
+};
+
+// What a window's current page may download without a click, and what
+// waits for the answer.
+struct PageDownloads {
+    DownloadGate gate;
+    std::uint64_t page = 0;
+    std::optional<bool> answer;
+    std::vector<HeldDownload> held;
+};
+
 // Reports the web context's downloads into the application's list, and
 // publishes their bytes at most kUpdateInterval apart. Lives as long as the
 // context.
@@ -39,6 +60,59 @@ public:
 
     DownloadList& list() { return *m_reporting.list; }
     const DownloadTexts& texts() const { return m_reporting.texts; }
+
+    // The gate's verdict on a download of `window` now showing its page
+    // number `page`. A new page drops what the last one left waiting.
+    GateVerdict admit(const std::string& window, std::uint64_t page, bool user_gesture) {
+        PageDownloads& downloads = m_pages[window];
+        if (downloads.page != page) {
+            auto held = std::move(downloads.held);
+            downloads = PageDownloads();
+            downloads.page = page;
+            for (HeldDownload& waiting : held) drop_silently(waiting.download.get(), *waiting.state);
+        }
+        const GateVerdict verdict = downloads.gate.admit(user_gesture);
+        if (verdict == GateVerdict::hold_and_ask) ask(window, page);
+        return verdict;
+    }
+
+    // A held download has reached the point where its file would be made.
+    void hold(const std::string& window, HeldDownload held) {
+        PageDownloads& downloads = m_pages[window];
+        downloads.held.push_back(std::move(held));
+        if (downloads.answer) release(downloads);
+    }
+
+private:
+    void ask(const std::string& window, std::uint64_t page) {
+        if (!m_reporting.ask) return;
+        const DownloadTexts& words = texts();
+        auto answer = [this, window, page](bool allow) {
+            auto found = m_pages.find(window);
+            // An answer for a page that has been left has nothing to answer.
+            if (found == m_pages.end() || found->second.page != page) return;
+            found->second.gate.answer(allow);
+            found->second.answer = allow;
+            release(found->second);
+        };
+        m_reporting.ask(window, WindowMessage{MessageKind::warning,
+                                              words.several_files,
+                                              {{words.allow, [answer] { answer(true); }},
+                                               {words.block, [answer] { answer(false); }}}});
+    }
+
+    void release(PageDownloads& downloads) {
+        auto held = std::move(downloads.held);
+        downloads.held.clear();
+        for (HeldDownload& waiting : held) {
+            if (*downloads.answer)
+                settle_destination(waiting.download.get(), *waiting.state, waiting.suggested);
+            else
+                drop_silently(waiting.download.get(), *waiting.state);
+        }
+    }
+
+public:
 
     // Something moved: the next publication goes out when the throttle allows.
     void changed() {
@@ -68,6 +142,7 @@ private:
     DownloadReporting m_reporting;
     UpdateThrottle m_throttle{kUpdateInterval};
     guint m_timer = 0;
+    std::map<std::string, PageDownloads> m_pages;
 };
 
 struct DownloadState {
@@ -87,6 +162,11 @@ struct DownloadState {
     // 0 until the download is listed (once its destination is settled).
     Download::Id id = 0;
     std::optional<DownloadFailure> failure;
+    // Waits for the user's answer before it gets a file.
+    bool held = false;
+    // Refused by the user for its page: it ends without a trace, not even
+    // a row saying it was cancelled.
+    bool silent = false;
 };
 
 // A relative choice is taken relative to the current directory.
@@ -142,8 +222,25 @@ void list_running(WebKitDownload* download, DownloadState& state) {
     });
 }
 
+void drop_silently(WebKitDownload* download, DownloadState& state) {
+    state.silent = true;
+    webkit_download_cancel(download);
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer data) {
     auto* state = static_cast<DownloadState*>(data);
+    const std::string suggested = suggested_filename ? suggested_filename : "";
+    if (state->held && state->url) {
+        // Answered later: the engine waits for the destination (since
+        // WebKitGTK 2.40) and nothing is written meanwhile.
+        state->reporter->hold(state->window, {retain(download), state, suggested});
+        return TRUE;
+    }
+    return settle_destination(download, *state, suggested);
+}
+
+gboolean settle_destination(WebKitDownload* download, DownloadState& held_state, const std::string& suggested) {
+    DownloadState* state = &held_state;
     if (!state->url) {
         // Without a readable URL the handler cannot decide, and the engine's
         // own choice would bypass it: the download does not happen.
@@ -155,7 +252,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filena
     const auto folder = find_download_folder();
     FolderNames names(folder.value_or(""));
     std::string proposed = propose_download_path(
-        folder, suggested_download_name(state->url_text, suggested_filename ? suggested_filename : ""),
+        folder, suggested_download_name(state->url_text, suggested),
         [&names](const std::string& name) { return names.taken(name); });
     try {
         state->destination = absolute_path(state->handler->on_requested({*state->url, proposed, folder}));
@@ -235,6 +332,12 @@ void on_finished(WebKitDownload* download, gpointer data) {
     // What stays in the folder from here on is not a part file of a running
     // download: a finished file, or one kept after a failed move.
     state->part_files.unmark();
+    if (state->silent) {
+        // Refused before it had a file: nobody hears of it.
+        if (!state->staging.empty()) g_unlink(state->staging.c_str());
+        state->part_files.release();
+        return;
+    }
     if (state->failure) {
         // Half a file is no file: nothing of it stays.
         if (!state->staging.empty()) g_unlink(state->staging.c_str());
@@ -243,8 +346,10 @@ void on_finished(WebKitDownload* download, gpointer data) {
         // An existing file at the destination, even one that appeared while
         // the download ran, stays as it is: the download lands beside it.
         if (auto landed = move_into_place(state->staging, state->destination)) {
+            // The handler is not told the path: it would show every finished
+            // file in the file manager, a window per file for a page that
+            // downloads many. The panel shows it on request.
             event.success = true;
-            event.final_path = *landed;
             list.finished(state->id, *landed);
         } else {
             // Complete, but the folder would not give it its name: it stays,
@@ -259,6 +364,32 @@ void on_finished(WebKitDownload* download, gpointer data) {
         state->handler->on_finished(event);
     } catch (...) {
     }
+}
+
+// Whether the user's click or key led to the download: the navigation
+// action for its URL, the newest one first. One we did not see (a download
+// the engine started by itself) had none.
+bool user_gesture_for(const ViewState& view, const std::string& uri) {
+    for (auto it = view.recent_actions.rbegin(); it != view.recent_actions.rend(); ++it)
+        if (it->uri == uri) return it->user_gesture;
+    return false;
+}
+
+// Asks the page's gate; a refused download is cancelled at once.
+bool held_for_answer(WebKitDownload* download, DownloadState& state) {
+    const ViewState* view = ViewState::of(webkit_download_get_web_view(download));
+    if (!view) return false;
+    switch (state.reporter->admit(state.window, view->pages_committed, user_gesture_for(*view, state.url_text))) {
+        case GateVerdict::proceed:
+            return false;
+        case GateVerdict::hold:
+        case GateVerdict::hold_and_ask:
+            return true;
+        case GateVerdict::refuse:
+            drop_silently(download, state);
+            return false;
+    }
+    return false;
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer reporter) {
@@ -281,6 +412,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer r
     g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), state,
                           [](gpointer data, GClosure*) { delete static_cast<DownloadState*>(data); },
                           GConnectFlags(0));
+    // After the handlers are in place: a refusal ends the download.
+    state->held = held_for_answer(download, *state);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +48,18 @@ public:
     // Whether the main frame has a load under way that has not committed
     // yet (see navigation_signals.cpp for why it matters).
     bool main_frame_provisional = false;
+
+    // The last few navigation actions (their URLs, and whether the user's
+    // click or key led to them), newest last. A download names only its
+    // request, so this is how its start learns whether the user asked for it.
+    struct RecentAction {
+        std::string uri;
+        bool user_gesture = false;
+    };
+    static constexpr std::size_t kRecentActions = 16;
+    std::deque<RecentAction> recent_actions;
+    // Main-frame loads committed so far: a new page each time.
+    std::uint64_t pages_committed = 0;
 
 private:
     WebKitWebView* m_web_view;

@@ -21,6 +21,16 @@ namespace {
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer state) {
     static_cast<ViewState*>(state)->main_frame_provisional =
         event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+    if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<ViewState*>(state)->pages_committed;
+}
+
+// Kept for the download that the action may turn into (see ViewState).
+void remember_action(ViewState& state, WebKitNavigationAction* action) {
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!uri) return;
+    state.recent_actions.push_back({uri, webkit_navigation_action_is_user_gesture(action) != FALSE});
+    if (state.recent_actions.size() > ViewState::kRecentActions) state.recent_actions.pop_front();
 }
 
 std::optional<NavigationRequest> request_of(const ViewState& state, WebKitNavigationAction* action) {
@@ -107,7 +117,8 @@ void decide_new_window(WebKitWebView* web_view, const std::optional<NavigationRe
 
 gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
-    const auto& state = *static_cast<ViewState*>(data);
+    auto& state = *static_cast<ViewState*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) remember_action(state, action_of(decision));
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             decide_navigation(state, decision);

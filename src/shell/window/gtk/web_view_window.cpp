@@ -87,7 +87,9 @@ DownloadPanel& WebViewWindow::downloads_panel() {
 }
 
 void WebViewWindow::download_changed(const Download& download) {
-    if (m_window && download.window == label()) downloads_panel().show_download(download);
+    if (!m_window || download.window != label()) return;
+    downloads_panel().show_download(download);
+    if (auto line = m_download_speech.on_change(download); !line.empty()) announcer().say(line);
 }
 
 void WebViewWindow::request(void (*action)(WebViewWindow&, const std::string&), std::string argument) {

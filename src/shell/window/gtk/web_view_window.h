@@ -9,6 +9,7 @@
 #include "shell/api/desktop_services.h"
 #include "shell/api/window.h"
 #include "shell/downloads/download_list.h"
+#include "shell/downloads/download_speech.h"
 #include "shell/downloads/download_texts.h"
 #include "shell/downloads/gtk/download_panel.h"
 #include "shell/presenting/gtk/window_presenter.h"
@@ -102,6 +103,8 @@ private:
     std::unique_ptr<FindBar> m_find_bar;
     std::unique_ptr<DownloadPanel> m_downloads_panel;
     std::unique_ptr<Announcer> m_announcer;
+    // What screen readers hear of this window's downloads.
+    DownloadSpeech m_download_speech{m_texts.downloads};
     // An un-minimise was asked for and the display server has not reported
     // it yet (X11 answers a turn of the main loop or more later). Main
     // thread only.

@@ -110,7 +110,7 @@ TEST_F(DownloadPanelTest, ARunningDownloadCanBeCancelledAndAFinishedOneOpenedOrS
     EXPECT_EQ(m_viewer.shown, std::vector<std::string>{"/home/u/Downloads/report.pdf"});
 
     // Dismissed: gone, and the ended row with it.
-    gtk_button_clicked(GTK_BUTTON(buttons_named("Close").at(0)));
+    gtk_button_clicked(GTK_BUTTON(buttons_named("Close downloads").at(0)));
     EXPECT_FALSE(m_panel->shown());
     EXPECT_TRUE(buttons_named("Open").empty());
 }

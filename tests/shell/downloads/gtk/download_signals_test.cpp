@@ -73,7 +73,7 @@ protected:
     std::string m_folder;
 };
 
-TEST_F(DownloadSignalsTest, TheHandlerPicksTheDestinationAndHearsTheFinalPath) {
+TEST_F(DownloadSignalsTest, TheHandlerPicksTheDestinationAndHearsOfTheEndWithoutAPath) {
     const std::string destination = m_folder + "/chosen.pdf";
     auto downloads = download_to("download", destination);
     ASSERT_EQ(downloads->requested.size(), 1u);
@@ -83,7 +83,8 @@ TEST_F(DownloadSignalsTest, TheHandlerPicksTheDestinationAndHearsTheFinalPath) {
     EXPECT_EQ(downloads->requested[0].download_folder, shell::find_download_folder());
     ASSERT_EQ(downloads->finished.size(), 1u);
     EXPECT_TRUE(downloads->finished[0].success);
-    EXPECT_EQ(downloads->finished[0].final_path, destination);
+    // Without a path the handler does not show the file in the file manager.
+    EXPECT_EQ(downloads->finished[0].final_path, std::nullopt);
     EXPECT_EQ(read_file(destination), kDownloadBody);
     EXPECT_EQ(files(), std::vector<std::string>{"chosen.pdf"});
     // Marked as a part file of ours while it ran; what landed is the user's.
@@ -100,7 +101,7 @@ TEST_F(DownloadSignalsTest, ATakenDestinationIsNeverOverwrittenAndTheDownloadLan
     auto downloads = download_to("download-taken", destination);
     ASSERT_EQ(downloads->finished.size(), 1u);
     EXPECT_TRUE(downloads->finished[0].success);
-    EXPECT_EQ(downloads->finished[0].final_path, m_folder + "/taken (2).pdf");
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/taken (2).pdf"));
     // Left to itself the engine deletes an existing file when it refuses
     // to overwrite it; the staging file keeps the user's file out of reach.
     EXPECT_EQ(read_file(destination), "the user's own file");

@@ -1,0 +1,99 @@
+#include "shell/downloads/download_burst.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/downloads/download_speech.h"
+#include "shell/downloads/finished_notices.h"
+
+namespace tovaru::shell {
+namespace {
+
+// Records what a window would say while a list reports its downloads.
+struct Spoken : DownloadObserver {
+    DownloadSpeech speech{download_texts(Language::english)};
+    std::vector<std::string> lines;
+    void download_changed(const Download& download) override {
+        if (auto line = speech.on_change(download); !line.empty()) lines.push_back(line);
+    }
+};
+
+struct Posted : Notifier {
+    std::vector<std::string> bodies;
+    void post(const std::string& title, const std::string& body) override { bodies.push_back(title + ": " + body); }
+};
+
+TEST(DownloadSpeech, ABurstIsAnnouncedAtItsStartWithTheNameAndOnceAtItsEnd) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> expected;
+        void (*run)(DownloadList&);
+    };
+    const Case cases[] = {
+        {"one finishes",
+         {"Downloading \u201Creport.pdf\u201D", "\u201Creport.pdf\u201D downloaded"},
+         [](DownloadList& list) { list.finished(list.start("main", "report.pdf", {}), "/d/report.pdf"); }},
+        {"one fails",
+         {"Downloading \u201Ca.zip\u201D", "a.zip: connection lost"},
+         [](DownloadList& list) {
+             list.failed(list.start("main", "a.zip", {}), "main", "a.zip", DownloadFailure::network,
+                         "a.zip: connection lost");
+         }},
+        {"three overlap, one fails",
+         {"Downloading \u201Ca\u201D", "2 downloads finished, 1 failed"},
+         [](DownloadList& list) {
+             auto a = list.start("main", "a", {});
+             auto b = list.start("main", "b", {});
+             list.finished(a, "/d/a");
+             auto c = list.start("main", "c", {});
+             list.failed(b, "main", "b", DownloadFailure::disk_full, "b: disk full");
+             list.finished(c, "/d/c");
+         }},
+        {"a cancel alone says nothing at the end",
+         {"Downloading \u201Ca\u201D"},
+         [](DownloadList& list) {
+             list.failed(list.start("main", "a", {}), "main", "a", DownloadFailure::cancelled, "a: cancelled");
+         }},
+        {"two bursts are two pairs",
+         {"Downloading \u201Ca\u201D", "\u201Ca\u201D downloaded", "Downloading \u201Cb\u201D",
+          "\u201Cb\u201D downloaded"},
+         [](DownloadList& list) {
+             list.finished(list.start("main", "a", {}), "/d/a");
+             list.finished(list.start("main", "b", {}), "/d/b");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadList list;
+        Spoken spoken;
+        list.add_observer(spoken);
+        c.run(list);
+        EXPECT_EQ(spoken.lines, c.expected);
+    }
+}
+
+TEST(FinishedNotices, OneNoticePerBurstWhileTheWindowIsNotFocused) {
+    Posted posted;
+    bool focused = false;
+    FinishedNotices notices(posted, download_texts(Language::english),
+                            [&](const std::string&) { return focused; });
+    DownloadList list;
+    list.add_observer(notices);
+    list.finished(list.start("main", "report.pdf", {}), "/d/report.pdf");
+    auto a = list.start("main", "a", {});
+    auto b = list.start("main", "b", {});
+    auto c = list.start("main", "c", {});
+    list.finished(a, "/d/a");
+    list.failed(b, "main", "b", DownloadFailure::network, "b: lost");
+    list.finished(c, "/d/c");
+    // Failures alone are FailureNotices' to say.
+    list.failed(list.start("main", "x", {}), "main", "x", DownloadFailure::network, "x: lost");
+    focused = true;
+    list.finished(list.start("main", "seen.pdf", {}), "/d/seen.pdf");
+    EXPECT_EQ(posted.bodies, (std::vector<std::string>{"Downloaded: report.pdf", "Downloaded: 2 files"}));
+}
+
+}  // namespace
+}  // namespace tovaru::shell
