@@ -131,7 +131,8 @@ void FindBar::connect_buttons(const Buttons& buttons) {
                              }),
                              this);
     // Esc closes the bar from its buttons too, as it does from the entry.
-    g_signal_connect(m_bar, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
+    g_signal_connect(m_bar, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
                          if (event->keyval != GDK_KEY_Escape) return FALSE;
                          gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar->m_bar), FALSE);
                          return TRUE;
@@ -214,12 +215,15 @@ void FindBar::show_count(guint count) {
 void FindBar::announce_when_settled(const std::string& text) {
     m_pending = text;
     if (m_settle_timer) g_source_remove(m_settle_timer);
-    m_settle_timer = g_timeout_add(kSettleMs, +[](gpointer data) -> gboolean {
-        auto* bar = static_cast<FindBar*>(data);
-        bar->m_settle_timer = 0;
-        bar->announce_now();
-        return G_SOURCE_REMOVE;
-    }, this);
+    m_settle_timer = g_timeout_add(
+        kSettleMs,
+        +[](gpointer data) -> gboolean {
+            auto* bar = static_cast<FindBar*>(data);
+            bar->m_settle_timer = 0;
+            bar->announce_now();
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 // Said only when it differs from what was said last: Next and Previous, or a

@@ -45,19 +45,22 @@ struct FindBarWindow {
         WebKitWebContext* context = webkit_web_context_new_ephemeral();
         view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
         g_object_unref(context);
-        bar = std::make_unique<shell::gtk::FindBar>(view, shell::ui_texts_for(Language::english),
-                                                    [this](const std::string& text) { said.push_back(text); });
+        bar =
+            std::make_unique<shell::gtk::FindBar>(view, shell::ui_texts_for(Language::english),
+                                                  [this](const std::string& text) { said.push_back(text); });
         gtk_box_pack_start(GTK_BOX(column), bar->widget(), FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(window), column);
         gtk_window_set_default_size(GTK_WINDOW(window), 480, 320);
         gtk_widget_show_all(window);
         bool loaded = false;
-        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, bool* done) {
+        g_signal_connect(view, "load-changed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, bool* done) {
                              if (event == WEBKIT_LOAD_FINISHED) *done = true;
                          }),
                          &loaded);
-        webkit_web_view_load_html(view, "<p>apple pie, apple tart, apple crumble and a pear</p>", "about:blank");
+        webkit_web_view_load_html(view, "<p>apple pie, apple tart, apple crumble and a pear</p>",
+                                  "about:blank");
         spin_until([&] { return loaded; });
         g_signal_handlers_disconnect_by_data(view, &loaded);
     }
@@ -165,7 +168,8 @@ TEST(FindBar, TabGoesFromTheEntryToPreviousNextAndTheNamedClose) {
     escape->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(fixture.window)));
     escape->key.keyval = GDK_KEY_Escape;
     escape->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(escape, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gdk_event_set_device(escape,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_main_do_event(escape);
     gdk_event_free(escape);
     EXPECT_EQ(fixture.bar->focus_target(), nullptr);
