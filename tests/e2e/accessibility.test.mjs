@@ -41,7 +41,7 @@ test('every control of the window\'s own has a name a screen reader can say', as
     assert.ok(controls.length >= 5, `the find bar's and the message bar's controls (${controls.length})`);
     for (const control of controls) assert.notEqual(control.name, '', `a ${control.role} at ${control.path} has no name`);
     const names = controls.map((c) => c.name);
-    for (const name of ['Find in page', 'Previous match', 'Next match', 'Close']) {
+    for (const name of ['Find in page', 'Previous match', 'Next match', 'Close find bar']) {
         assert.ok(names.includes(name), `"${name}" in ${JSON.stringify(names)}`);
     }
 });

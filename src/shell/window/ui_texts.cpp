@@ -7,6 +7,8 @@ std::string UiTexts::matches(unsigned count) const {
     return std::to_string(count) + (count == 1 ? " match" : " matches");
 }
 
+std::string UiTexts::close_find_bar() const { return japanese ? "検索バーを閉じる" : "Close find bar"; }
+
 UiTexts ui_texts_for(Language language) {
     if (language == Language::japanese)
         return {"ブラウザで開く", "ページ内を検索", "次を検索", "前を検索", "見つかりません",

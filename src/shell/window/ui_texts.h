@@ -20,6 +20,9 @@ struct UiTexts {
     std::string try_again;
     // A close button's name (the find bar's, the message bar's).
     std::string close;
+    // The find bar's close button, named apart from the window's other
+    // close buttons so that a screen reader user can tell which bar goes.
+    std::string close_find_bar() const;
     // "3 matches"
     std::string matches(unsigned count) const;
     bool japanese = false;

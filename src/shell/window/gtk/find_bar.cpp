@@ -1,6 +1,7 @@
 #include "shell/window/gtk/find_bar.h"
 
 #include <string>
+#include <utility>
 
 namespace tovaru::shell::gtk {
 
@@ -12,6 +13,10 @@ constexpr guint kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIN
 // A count beyond this is shown as this; counting further costs time on huge
 // pages and tells the user nothing more.
 constexpr guint kMaxCounted = 1000;
+// How long the count must stay the same before it is said: typing a word
+// changes it with each letter, and only the count of the whole word is worth
+// hearing.
+constexpr guint kSettleMs = 400;
 
 WebKitFindController* finder(WebKitWebView* web_view) {
     return webkit_web_view_get_find_controller(web_view);
@@ -27,7 +32,9 @@ GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
     gtk_widget_set_tooltip_text(button, tooltip.c_str());
     name_for_screen_readers(button, tooltip);
-    gtk_widget_set_can_focus(button, FALSE);
+    // Reached with Tab from the entry; a click leaves the focus in the entry,
+    // where typing goes on.
+    gtk_widget_set_focus_on_click(button, FALSE);
     return button;
 }
 
@@ -51,7 +58,8 @@ void name_close_button(GtkWidget* widget, gpointer data) {
 
 }  // namespace
 
-FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web_view), m_texts(texts) {
+FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts, Announce announce)
+    : m_web_view(web_view), m_texts(texts), m_announce(std::move(announce)) {
     m_bar = gtk_search_bar_new();
     gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(m_bar), TRUE);
     const Buttons buttons = build_row();
@@ -61,6 +69,7 @@ FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web
 }
 
 FindBar::~FindBar() {
+    if (m_settle_timer) g_source_remove(m_settle_timer);
     if (!m_bar) return;
     g_signal_handlers_disconnect_by_data(m_bar, this);
     g_signal_handlers_disconnect_by_data(finder(m_web_view), this);
@@ -86,7 +95,8 @@ FindBar::Buttons FindBar::build_row() {
     gtk_box_pack_start(GTK_BOX(row), buttons.next, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), m_count, FALSE, FALSE, 6);
     gtk_container_add(GTK_CONTAINER(m_bar), row);
-    CloseButtonSearch search{row, &m_texts.close};
+    const std::string close_name = m_texts.close_find_bar();
+    CloseButtonSearch search{row, &close_name};
     gtk_container_forall(GTK_CONTAINER(m_bar), name_close_button, &search);
     gtk_search_bar_connect_entry(GTK_SEARCH_BAR(m_bar), GTK_ENTRY(m_entry));
     gtk_widget_show_all(row);
@@ -120,6 +130,14 @@ void FindBar::connect_buttons(const Buttons& buttons) {
                                      bar->closed();
                              }),
                              this);
+    // Esc closes the bar from its buttons too, as it does from the entry.
+    g_signal_connect(m_bar, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
+                         if (event->keyval != GDK_KEY_Escape) return FALSE;
+                         gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar->m_bar), FALSE);
+                         return TRUE;
+                     }),
+                     this);
 }
 
 // The engine's answers: how many matches, or none.
@@ -135,6 +153,7 @@ void FindBar::connect_finder() {
     // teardown), after which it does nothing.
     g_signal_connect_swapped(m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
                                  g_signal_handlers_disconnect_by_data(finder(bar->m_web_view), bar);
+                                 bar->forget_announcements();
                                  bar->m_bar = nullptr;
                              }),
                              this);
@@ -152,6 +171,7 @@ void FindBar::search_changed() {
     if (!text || !*text) {
         webkit_find_controller_search_finish(finder(m_web_view));
         gtk_label_set_text(GTK_LABEL(m_count), "");
+        forget_announcements();
         return;
     }
     webkit_find_controller_search(finder(m_web_view), text, kFindOptions, kMaxCounted);
@@ -170,17 +190,57 @@ void FindBar::previous() {
     if (text && *text) webkit_find_controller_search_previous(finder(m_web_view));
 }
 
+GtkWidget* FindBar::focus_target() const {
+    if (!m_bar || !gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(m_bar))) return nullptr;
+    return m_entry;
+}
+
 void FindBar::closed() {
     webkit_find_controller_search_finish(finder(m_web_view));
     gtk_label_set_text(GTK_LABEL(m_count), "");
+    forget_announcements();
     gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
 }
 
 void FindBar::show_count(guint count) {
     const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
     if (!text || !*text) return;
-    gtk_label_set_text(GTK_LABEL(m_count),
-                       count == 0 ? m_texts.no_matches.c_str() : m_texts.matches(count).c_str());
+    const std::string shown = count == 0 ? m_texts.no_matches : m_texts.matches(count);
+    gtk_label_set_text(GTK_LABEL(m_count), shown.c_str());
+    announce_when_settled(shown);
+}
+
+// Each change starts the wait afresh, so a word typed quickly is counted
+// aloud once, after its last letter.
+void FindBar::announce_when_settled(const std::string& text) {
+    m_pending = text;
+    if (m_settle_timer) g_source_remove(m_settle_timer);
+    m_settle_timer = g_timeout_add(
+        kSettleMs,
+        +[](gpointer data) -> gboolean {
+            auto* bar = static_cast<FindBar*>(data);
+            bar->m_settle_timer = 0;
+            bar->announce_now();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+// Said only when it differs from what was said last: Next and Previous, or a
+// longer word with as many matches, bring no news.
+void FindBar::announce_now() {
+    if (m_pending == m_announced) return;
+    m_announced = m_pending;
+    if (m_announce) m_announce(m_announced);
+}
+
+// The entry was emptied or the bar closed: nothing is waiting to be said, and
+// the next count is news even when it is the last one again.
+void FindBar::forget_announcements() {
+    if (m_settle_timer) g_source_remove(m_settle_timer);
+    m_settle_timer = 0;
+    m_pending.clear();
+    m_announced.clear();
 }
 
 }  // namespace tovaru::shell::gtk

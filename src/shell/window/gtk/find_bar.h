@@ -3,17 +3,24 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <string>
+
 #include "shell/window/ui_texts.h"
 
 namespace tovaru::shell::gtk {
 
 // A small search bar over the page: the text to find, previous and next, and
 // how many matches there are. Esc (or Ctrl+F's twin, the bar's own close)
-// closes it and clears the highlighting. Owned by its window; main thread
-// only.
+// closes it and clears the highlighting. The count ("2 matches", "No
+// matches") is also said to screen readers, once it has settled. Owned by
+// its window; main thread only.
 class FindBar {
 public:
-    FindBar(WebKitWebView* web_view, const UiTexts& texts);
+    // Says a text to screen readers without showing it.
+    using Announce = std::function<void(const std::string&)>;
+
+    FindBar(WebKitWebView* web_view, const UiTexts& texts, Announce announce);
     ~FindBar();
     FindBar(const FindBar&) = delete;
     FindBar& operator=(const FindBar&) = delete;
@@ -28,6 +35,10 @@ public:
     void next();
     void previous();
 
+    // Where the keyboard focus goes to reach the bar: its entry while the
+    // bar is open, else nullptr.
+    GtkWidget* focus_target() const;
+
 private:
     struct Buttons {
         GtkWidget* previous;
@@ -41,12 +52,21 @@ private:
     void search_changed();
     void closed();
     void show_count(guint count);
+    void announce_when_settled(const std::string& text);
+    void announce_now();
+    void forget_announcements();
 
     WebKitWebView* m_web_view;
     UiTexts m_texts;
     GtkWidget* m_bar = nullptr;
     GtkWidget* m_entry = nullptr;
     GtkWidget* m_count = nullptr;
+    Announce m_announce;
+    // The count waiting to be said, the last one said, and the timer that
+    // says it once the matches stop changing.
+    std::string m_pending;
+    std::string m_announced;
+    guint m_settle_timer = 0;
 };
 
 }  // namespace tovaru::shell::gtk

@@ -57,7 +57,8 @@ MessageBar& WebViewWindow::message_bar() {
 
 FindBar& WebViewWindow::find_bar() {
     if (!m_find_bar) {
-        m_find_bar = std::make_unique<FindBar>(m_web_view, m_texts.ui);
+        m_find_bar = std::make_unique<FindBar>(m_web_view, m_texts.ui,
+                                               [this](const std::string& text) { announcer().say(text); });
         gtk_box_pack_start(GTK_BOX(m_column), m_find_bar->widget(), FALSE, FALSE, 0);
         gtk_box_reorder_child(GTK_BOX(m_column), m_find_bar->widget(), m_message_bar ? 1 : 0);
         gtk_widget_show(m_find_bar->widget());

@@ -1,0 +1,84 @@
+// Finding in the page with a screen reader (Orca) listening: the match count
+// is heard once it settles, "No matches" when there are none, and Tab goes
+// from the entry to Previous, Next and the find bar's own close button. Each
+// test states the exact lines heard.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { focus_window, service, sleep, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
+import { start_orca } from './harness/orca.mjs';
+
+let orca;
+let app;
+
+before(async () => {
+    orca = await start_orca();
+    await service.reset();
+    app = await start_app({ name: 'find-bar-speech', accessible: true });
+    await wait_app_page();
+    // A word the page has twice, and nowhere else.
+    const since = await service.mark();
+    await service.action({
+        type: 'eval', tag: 'words',
+        script: 'document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>"); true',
+    });
+    await service.wait_report({ event: 'eval', data: (d) => d.tag === 'words' }, { since });
+    const focused = orca.mark();
+    await focus_window(app.window);
+    await orca.wait_heard('grayed.', { since: focused }).catch(() => null);
+    await sleep(500);
+});
+
+after(async () => {
+    await app?.stop();
+    await orca?.stop();
+});
+
+// Waits for the last of the expected lines, lets anything that would follow
+// arrive, and gives every line heard since the mark.
+async function heard_through(last, since) {
+    await orca.wait_heard(last, { since, timeout: 30000 });
+    await sleep(1500);
+    return orca.heard(since);
+}
+
+// Ctrl+F, then the word typed into the emptied entry at once, as a quick
+// typist would; gives the mark from which the word was typed. The entry
+// echoes each letter; the page says "selected" when the first match is
+// selected in it.
+async function find(word) {
+    await xdotool('key', 'ctrl+f');
+    await xdotool('key', 'ctrl+a', 'BackSpace');
+    await sleep(1000);
+    const since = orca.mark();
+    await xdotool('type', word);
+    return since;
+}
+
+test('a word found twice: after its letters, the count is heard once', async () => {
+    const since = await find('quokka');
+    assert.deepEqual(await heard_through('alert 2 matches.', since),
+        ['q', 'u', 'o', 'k', 'k', 'a', 'selected', 'alert 2 matches.']);
+});
+
+test('a word not in the page: after its letters, "No matches" is heard once', async () => {
+    const since = await find('wombat');
+    assert.deepEqual(await heard_through('alert No matches.', since),
+        ['w', 'o', 'm', 'b', 'a', 't', 'alert No matches.']);
+});
+
+test('Tab from the entry: Previous, Next and the find bar\'s own close button, each by its name', async () => {
+    await xdotool('key', 'ctrl+f');
+    await sleep(1000);
+    const since = orca.mark();
+    for (let i = 0; i < 3; i++) {
+        await xdotool('key', 'Tab');
+        await sleep(700);
+    }
+    assert.deepEqual(await heard_through('Close find bar push button.', since), [
+        'tab', 'Previous match push button.',
+        'tab', 'Next match push button.',
+        'tab', 'Close find bar push button.',
+    ]);
+});
