@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    accessible_tree, find_accessible, service, start_app, wait_app_page,
+    accessible_tree, find_accessible, focus_window, service, start_app, wait_app_page, xdotool,
 } from './harness/lib.mjs';
 import { out_dir } from './harness/desktop.mjs';
 
@@ -34,11 +34,17 @@ test('the window is on the accessibility bus: a frame named after the app, the p
 });
 
 test('every control of the window\'s own has a name a screen reader can say', async () => {
-    const tree = await accessible_tree(app.pid);
-    const [frame] = find_accessible(tree, { role: 'frame' });
-    // The page's own tree is the page's business; the window's are these.
-    const controls = find_accessible(frame, { role: /^(push button|toggle button|text|entry)$/ });
-    assert.ok(controls.length >= 5, `the find bar's and the message bar's controls (${controls.length})`);
+    // The find bar is made the first time it is opened.
+    await focus_window(app.window);
+    await xdotool('key', 'ctrl+f');
+    let controls = [];
+    for (let tries = 0; tries < 50 && controls.length < 4; ++tries) {
+        const [frame] = find_accessible(await accessible_tree(app.pid), { role: 'frame' });
+        // The page's own tree is the page's business; the window's are these.
+        controls = find_accessible(frame, { role: /^(push button|toggle button|text|entry)$/ });
+        if (controls.length < 4) await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.ok(controls.length >= 4, `the find bar's controls (${controls.length})`);
     for (const control of controls) assert.notEqual(control.name, '', `a ${control.role} at ${control.path} has no name`);
     const names = controls.map((c) => c.name);
     for (const name of ['Find in page', 'Previous match', 'Next match', 'Close find bar']) {

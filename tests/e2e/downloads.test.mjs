@@ -53,9 +53,9 @@ async function download(link, expected) {
     }, { timeout: 20000, what: `the download of ${link} to complete` });
 }
 
-// The web view proposes "report (1).pdf" for a name taken in the download
-// folder, and the handler keeps a proposal that is free.
-test('the same file twice: "report.pdf", then "report (1).pdf", both with the right bytes', async () => {
+// A name taken in the download folder gets the first free "name (n).ext",
+// n from 2, by the one rule the proposal and the handler share.
+test('the same file twice: "report.pdf", then "report (2).pdf", both with the right bytes', async () => {
     const since = bus_mark();
     const expected = file_bytes('report.pdf');
     assert.equal(await download('dl-report', expected), 'report.pdf');
@@ -64,7 +64,7 @@ test('the same file twice: "report.pdf", then "report (1).pdf", both with the ri
     await sleep(1000);
     assert.deepEqual(bus_events({ since }).filter((e) => e.kind === 'ShowItems'), []);
 
-    assert.equal(await download('dl-report', expected), 'report (1).pdf');
+    assert.equal(await download('dl-report', expected), 'report (2).pdf');
     assert.deepEqual(fs.readFileSync(first_path), expected, 'the first file is untouched');
 });
 
