@@ -82,7 +82,7 @@ StagingFile create_staging_file(const std::string& destination) {
         const int error = errno;
         // Running out of room is said as such; anything else that stops
         // the folder from being made leaves it missing.
-        return {std::nullopt, error == ENOSPC || error == EDQUOT ? error : ENOENT};
+        return {std::nullopt, error == ENOSPC || error == EDQUOT ? error : ENOENT, {}};
     }
     // A short name of its own, so that a destination name at the file
     // system's length limit still leaves room for it.
@@ -92,8 +92,8 @@ StagingFile create_staging_file(const std::string& destination) {
     pattern += kStagingSuffix;
     // The mode leaves the user's umask in charge, as for any other new file.
     int fd = g_mkstemp_full(pattern.data(), O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) return {std::nullopt, errno};
-    StagingFile made{pattern, 0};
+    if (fd < 0) return {std::nullopt, errno, {}};
+    StagingFile made{pattern, 0, {}};
     // Marked and locked from the start: should this run be killed before the
     // engine has made its own files, this one is still known as ours and
     // dead.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/downloads/download_display_name.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
 
 namespace tovaru::shell::gtk {
@@ -15,12 +16,15 @@ void set_accessible(GtkWidget* widget, const std::string& name, const std::strin
     if (!description.empty()) atk_object_set_description(accessible, description.c_str());
 }
 
+// The name shortened in the middle with its extension kept, so that no
+// name can widen the window; the whole name in the tooltip and for screen
+// readers.
 GtkWidget* name_label(const std::string& name) {
-    GtkWidget* label = gtk_label_new(name.c_str());
+    GtkWidget* label = gtk_label_new(download_display_name(name).c_str());
     gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_xalign(GTK_LABEL(label), 0);
-    // The full name when the label is too narrow for it.
     gtk_widget_set_tooltip_text(label, name.c_str());
+    set_accessible(label, name);
     return label;
 }
 
@@ -251,6 +255,9 @@ void DownloadPanel::failed(Id id, const std::string& name, const std::string& me
     gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_ERROR);
     GtkWidget* text = gtk_label_new(message.c_str());
     gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+    // A long name is one long word: it may break anywhere rather than set
+    // the window's least width.
+    gtk_label_set_line_wrap_mode(GTK_LABEL(text), PANGO_WRAP_WORD_CHAR);
     gtk_label_set_xalign(GTK_LABEL(text), 0);
     // Selectable, so that a path in it can be copied.
     gtk_label_set_selectable(GTK_LABEL(text), TRUE);

@@ -128,6 +128,33 @@ TEST_F(DownloadPanelTest, AFailureIsAnAlertThatSaysWhy) {
     EXPECT_TRUE(m_panel->shown());
 }
 
+// However long a name, the panel asks for no more width than the window's
+// least: the name is shortened with its extension kept, and the whole name
+// stays in the tooltip and for screen readers.
+TEST_F(DownloadPanelTest, ALongNameCannotWidenTheWindow) {
+    const std::string name = std::string(240, 'x') + "-end.tar.gz";
+    const std::string failure = "Could not download \u201c" + name + "\u201d. The disk is full.";
+    m_panel->add(1, name, [] {});
+    m_panel->finished(2, "/d/" + name);
+    m_panel->failed(3, name, failure);
+    gint least = 0, natural = 0;
+    gtk_widget_get_preferred_width(m_widget, &least, &natural);
+    EXPECT_LE(least, 420);
+    std::vector<GtkWidget*> all;
+    collect(m_widget, all);
+    bool shown_short = false, named_whole = false;
+    for (GtkWidget* widget : all) {
+        if (!GTK_IS_LABEL(widget)) continue;
+        const std::string text = gtk_label_get_text(GTK_LABEL(widget));
+        if (text.ends_with(".tar.gz") && text.size() < name.size()) {
+            shown_short = true;
+            named_whole = accessible_name(widget) == name;
+        }
+    }
+    EXPECT_TRUE(shown_short);
+    EXPECT_TRUE(named_whole);
+}
+
 TEST_F(DownloadPanelTest, OnlyTheLatestEndedDownloadsStayInView) {
     for (DownloadPanel::Id id = 1; id <= 8; ++id) {
         m_panel->add(id, "file" + std::to_string(id), [] {});
