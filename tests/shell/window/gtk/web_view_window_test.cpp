@@ -46,6 +46,22 @@ TEST(WebViewWindow, AnswersOnEveryThreadAndGoesQuietOnceDestroyed) {
     window->focus("token-for-a-closed-window");
 }
 
+// Most sessions never see the message bar: it is made with its first
+// message, and the window works the same after the window's GTK side is gone.
+TEST(WebViewWindow, TheMessageBarIsMadeWithTheFirstMessage) {
+    auto& live = LiveShell::get();
+    ASSERT_EQ(live.open("lazy", "plain.html"), "");
+    auto window = live.shell().app()->find_window("lazy");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->message_bar_if_made(), nullptr);
+    window->show_message({shell::MessageKind::info, "Hello", {}});
+    ASSERT_TRUE(spin_until([&] { return window->message_bar_if_made() != nullptr; }));
+    EXPECT_TRUE(window->message_bar_if_made()->shown());
+    live.close("lazy");
+    window->show_message({shell::MessageKind::info, "After the window", {}});
+    spin_until([] { return false; }, 100);
+}
+
 TEST(WebViewWindow, SizesIconAndTitleComeFromTheDescription) {
     auto& live = LiveShell::get();
     ASSERT_EQ(live.open("geometry", "plain.html"), "");
