@@ -31,12 +31,25 @@ public:
     virtual void set_count(std::optional<std::int64_t> count) = 0;
 };
 
+// A button on a notification: its label, and what a press does (on the
+// main thread).
+struct NotificationAction {
+    std::string label;
+    std::function<void()> run;
+};
+
 // Desktop notifications (org.freedesktop.Notifications). Posting never waits
 // for the notification server.
 class Notifier {
 public:
     virtual ~Notifier() = default;
     virtual void post(const std::string& title, const std::string& body) = 0;
+    // With a button besides the click on the notification itself, where the
+    // server draws buttons; a server without them shows the text alone.
+    virtual void post(const std::string& title, const std::string& body, NotificationAction action) {
+        (void)action;
+        post(title, body);
+    }
 };
 
 // Shows a file selected in the user's file manager.

@@ -18,14 +18,22 @@ class FinishedNotices : public DownloadObserver {
 public:
     using WindowFocused = std::function<bool(const std::string& window)>;
 
-    FinishedNotices(Notifier& notifier, DownloadTexts texts, WindowFocused window_focused)
-        : m_notifier(notifier), m_texts(std::move(texts)), m_window_focused(std::move(window_focused)) {}
+    // `viewer` shows the last finished file in its folder from the
+    // notification's "Show in Folder".
+    FinishedNotices(Notifier& notifier, FileViewer& viewer, DownloadTexts texts, WindowFocused window_focused)
+        : m_notifier(notifier),
+          m_viewer(viewer),
+          m_texts(std::move(texts)),
+          m_window_focused(std::move(window_focused)) {}
 
     void download_changed(const Download& download) override;
 
 private:
     Notifier& m_notifier;
+    FileViewer& m_viewer;
     DownloadTexts m_texts;
+    // Where the burst's last finished file landed.
+    std::string m_last_path;
     WindowFocused m_window_focused;
     DownloadBurst m_burst;
 };

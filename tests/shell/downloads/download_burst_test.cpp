@@ -22,7 +22,17 @@ struct Spoken : DownloadObserver {
 
 struct Posted : Notifier {
     std::vector<std::string> bodies;
+    std::vector<NotificationAction> buttons;
     void post(const std::string& title, const std::string& body) override { bodies.push_back(title + ": " + body); }
+    void post(const std::string& title, const std::string& body, NotificationAction action) override {
+        post(title, body);
+        buttons.push_back(std::move(action));
+    }
+};
+
+struct Viewer : FileViewer {
+    std::vector<std::string> shown;
+    void show_file(const std::string& path) override { shown.push_back(path); }
 };
 
 TEST(DownloadSpeech, ABurstIsAnnouncedAtItsStartWithTheNameAndOnceAtItsEnd) {
@@ -76,8 +86,9 @@ TEST(DownloadSpeech, ABurstIsAnnouncedAtItsStartWithTheNameAndOnceAtItsEnd) {
 
 TEST(FinishedNotices, OneNoticePerBurstWhileTheWindowIsNotFocused) {
     Posted posted;
+    Viewer viewer;
     bool focused = false;
-    FinishedNotices notices(posted, download_texts(Language::english),
+    FinishedNotices notices(posted, viewer, download_texts(Language::english),
                             [&](const std::string&) { return focused; });
     DownloadList list;
     list.add_observer(notices);
@@ -93,6 +104,13 @@ TEST(FinishedNotices, OneNoticePerBurstWhileTheWindowIsNotFocused) {
     focused = true;
     list.finished(list.start("main", "seen.pdf", {}), "/d/seen.pdf");
     EXPECT_EQ(posted.bodies, (std::vector<std::string>{"Downloaded: report.pdf", "Downloaded: 2 files"}));
+    // Each offers Show in Folder, which shows the burst's last file; nothing
+    // is shown until the user asks.
+    ASSERT_EQ(posted.buttons.size(), 2u);
+    EXPECT_EQ(posted.buttons[1].label, "Show in Folder");
+    EXPECT_TRUE(viewer.shown.empty());
+    posted.buttons[1].run();
+    EXPECT_EQ(viewer.shown, std::vector<std::string>{"/d/c"});
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     m_app->downloads().add_observer(*m_failure_notices);
     // And what finished, once per burst, in the same case.
     m_finished_notices = std::make_unique<FinishedNotices>(
-        m_app->notifier(), download_texts(native_language_from_environment()),
+        m_app->notifier(), m_app->file_viewer(), download_texts(native_language_from_environment()),
         [app = m_app.get()](const std::string& label) {
             auto window = app->find_window(label);
             return window && window->is_focused().value_or(false);

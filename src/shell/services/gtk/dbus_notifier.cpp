@@ -14,6 +14,9 @@ constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr int kNotifyTimeoutMs = 10000;
+// The key of a notification's own button (the click on the notification
+// itself is "default").
+constexpr const char* kButtonKey = "button";
 // Ids of notifications still on screen; servers that never report a close
 // must not make the set grow without bound.
 constexpr std::size_t kMaxRememberedIds = 256;
@@ -29,6 +32,8 @@ struct DbusNotifier::State {
     // Servers send ActivationToken just before ActionInvoked for the same
     // click; the token waits here for its click.
     std::map<guint32, ActivationToken> click_tokens;
+    // What the button of a notification of ours does, by its id.
+    std::map<guint32, std::function<void()>> buttons;
     GObjectPtr<GDBusConnection> subscribed_bus;
     guint action_subscription = 0;
     guint closed_subscription = 0;
@@ -37,6 +42,7 @@ struct DbusNotifier::State {
     void forget(guint32 id) {
         our_ids.erase(id);
         click_tokens.erase(id);
+        buttons.erase(id);
     }
 
     void unsubscribe();
@@ -55,7 +61,15 @@ void on_action_invoked(GDBusConnection*, const gchar*, const gchar*, const gchar
     g_variant_get(parameters, "(u&s)", &id, &action);
     // The server announces every application's clicks to everyone who
     // listens; only a click on a notification we posted is ours to act on.
-    if (g_strcmp0(action, "default") != 0 || !state->our_ids.contains(id)) return;
+    if (!state->our_ids.contains(id)) return;
+    if (g_strcmp0(action, kButtonKey) == 0) {
+        if (auto found = state->buttons.find(id); found != state->buttons.end() && found->second) {
+            auto run = found->second;
+            run();
+        }
+        return;
+    }
+    if (g_strcmp0(action, "default") != 0) return;
     ActivationToken token;
     if (auto found = state->click_tokens.find(id); found != state->click_tokens.end()) {
         token = std::move(found->second);
@@ -86,16 +100,23 @@ void on_notification_closed(GDBusConnection*, const gchar*, const gchar*, const 
     state->forget(id);
 }
 
+// A notification on its way to the server, and what its button does.
+struct PendingNotice {
+    WeakState state;
+    std::function<void()> button;
+};
+
 void on_notify_reply(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<WeakState> weak(static_cast<WeakState*>(data));
+    std::unique_ptr<PendingNotice> pending(static_cast<PendingNotice*>(data));
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
     if (!reply) return;  // no server, or it refused: nothing to remember
     guint32 id = 0;
     g_variant_get(reply, "(u)", &id);
     g_variant_unref(reply);
-    auto state = weak->lock();
+    auto state = pending->state.lock();
     if (!state) return;
     state->our_ids.insert(id);
+    if (pending->button) state->buttons[id] = std::move(pending->button);
     while (state->our_ids.size() > kMaxRememberedIds) state->forget(*state->our_ids.begin());
 }
 
@@ -156,12 +177,16 @@ DbusNotifier::~DbusNotifier() {
     run_on_main_thread([state = m_state] { state->unsubscribe(); });
 }
 
-void DbusNotifier::post(const std::string& title, const std::string& body) {
+void DbusNotifier::post(const std::string& title, const std::string& body) { post(title, body, {}); }
+
+void DbusNotifier::post(const std::string& title, const std::string& body, NotificationAction action) {
     with_session_bus(
-        [state = m_state, title = valid_utf8(title), body = valid_utf8(body)](GDBusConnection* bus) {
+        [state = m_state, title = valid_utf8(title), body = valid_utf8(body), label = valid_utf8(action.label),
+         button = std::move(action.run)](GDBusConnection* bus) {
             if (!bus) return;
             listen(state, bus);
-            const gchar* actions[] = {"default", "", nullptr};
+            const bool has_button = button && !label.empty();
+            const gchar* actions[] = {"default", "", has_button ? kButtonKey : nullptr, label.c_str(), nullptr};
             GVariantBuilder hints;
             g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
             g_variant_builder_add(&hints, "{sv}", "desktop-entry",
@@ -170,7 +195,7 @@ void DbusNotifier::post(const std::string& title, const std::string& body) {
                                                  title.c_str(), body.c_str(), actions, &hints, -1);
             g_dbus_connection_call(bus, kService, kPath, kInterface, "Notify", parameters,
                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kNotifyTimeoutMs, nullptr,
-                                   on_notify_reply, new WeakState(state));
+                                   on_notify_reply, new PendingNotice{state, has_button ? button : nullptr});
         });
 }
 

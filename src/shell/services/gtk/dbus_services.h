@@ -56,6 +56,7 @@ public:
                  std::function<void(ActivationToken)> on_default_action);
     ~DbusNotifier() override;
     void post(const std::string& title, const std::string& body) override;
+    void post(const std::string& title, const std::string& body, NotificationAction action) override;
 
     // Shared with the replies and signal handlers in flight, which hold it
     // weakly.
