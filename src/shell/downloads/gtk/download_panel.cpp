@@ -268,6 +268,29 @@ bool DownloadPanel::shown() const {
     return m_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(m_revealer));
 }
 
+namespace {
+
+// The first button a user can move to, depth first in packing order.
+GtkWidget* first_focusable_button(GtkWidget* widget) {
+    if (!gtk_widget_get_visible(widget)) return nullptr;
+    if (GTK_IS_BUTTON(widget)) return gtk_widget_get_can_focus(widget) ? widget : nullptr;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* child = children; child && !found; child = child->next)
+        found = first_focusable_button(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    return found;
+}
+
+}  // namespace
+
+GtkWidget* DownloadPanel::focus_target() const {
+    if (!shown()) return nullptr;
+    if (GtkWidget* in_list = m_list ? first_focusable_button(m_list) : nullptr) return in_list;
+    return first_focusable_button(m_revealer);
+}
+
 void DownloadPanel::dismiss() {
     if (m_revealer) hide_now();
 }

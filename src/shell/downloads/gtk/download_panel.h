@@ -52,6 +52,9 @@ public:
 
     bool shown() const;
     void dismiss();
+    // Where the window's F6 puts the focus: the newest row's first button,
+    // else the close button; nullptr while the panel is hidden.
+    GtkWidget* focus_target() const;
 
     // How long the panel stays after the last download has ended.
     static constexpr guint kHideAfterSeconds = 6;

@@ -183,4 +183,9 @@ void FindBar::show_count(guint count) {
                        count == 0 ? m_texts.no_matches.c_str() : m_texts.matches(count).c_str());
 }
 
+GtkWidget* FindBar::focus_target() const {
+    if (!m_bar || !gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(m_bar))) return nullptr;
+    return m_entry;
+}
+
 }  // namespace tovaru::shell::gtk

@@ -27,6 +27,8 @@ public:
     void open();
     void next();
     void previous();
+    // Where the window's F6 puts the focus: the entry; nullptr while closed.
+    GtkWidget* focus_target() const;
 
 private:
     struct Buttons {
