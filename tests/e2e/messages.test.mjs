@@ -68,7 +68,7 @@ test('a link the page asked for without a click is offered, the last of several,
     await page_eval('location.href = "https://other.test/held?x=1"; 1');
     const alert = await wait_message('This page wants to open other.test.');
     assert.ok(accessible_text(alert).includes('This page wants to open other.test.'), 'the text is read out');
-    assert.deepEqual(buttons(alert).sort(), ['Close', 'Open in Browser']);
+    assert.deepEqual(buttons(alert).sort(), ['Close message', 'Open in Browser']);
     await sleep(500);
     assert.deepEqual(app.browser_log().slice(logged), [], 'nothing left the window on its own');
 
@@ -86,7 +86,7 @@ test('a sign-in start asked for without a click is offered as a sign-in button',
     const logged = app.browser_log().length;
     await page_eval('location.href = "/api/auth/quendo/start"; 1');
     const alert = await wait_message(/^This page wants to sign you in/);
-    assert.deepEqual(buttons(alert), ['Sign In', 'Close']);
+    assert.deepEqual(buttons(alert), ['Sign In', 'Close message']);
     await sleep(300);
     assert.equal(app.browser_log().length, logged, 'no sign-in before the press');
     await press_accessible(app.pid, button(alert, 'Sign In'));
@@ -108,7 +108,7 @@ test('a host built to stretch the window is named shortened, its real site whole
     const host = 'tovaru.quendo.io.login.'.repeat(60) + 'evil.example';
     await page_eval(`location.href = "https://${host}/"; 1`);
     const alert = await wait_message('This page wants to open tovaru.quendo.io.login.to\u2026.io.login.evil.example.');
-    assert.deepEqual(buttons(alert).sort(), ['Close', 'Open in Browser']);
+    assert.deepEqual(buttons(alert).sort(), ['Close message', 'Open in Browser']);
     await sleep(500);
     assert.equal((await app.geometry()).width, width, 'the window keeps its width');
 
@@ -128,7 +128,7 @@ test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc pu
         await service.configure({ app_redirect: null });
     }
     assert.equal(alert.name, 'The service keeps redirecting, so the page could not be opened.');
-    assert.deepEqual(buttons(alert), ['Try Again', 'Open in Browser', 'Close']);
+    assert.deepEqual(buttons(alert), ['Try Again', 'Open in Browser', 'Close message']);
 
     await focus_window(app.window);
     await xdotool('key', '--clearmodifiers', 'F6');
@@ -173,7 +173,7 @@ test('with no browser to open, sign-in says so and a copied link still signs in 
     // A fresh app: the accessibility bus may take a while to list it on a
     // busy machine.
     const alert = await wait_message(/^No browser could be opened to sign in/, { timeout: 30000 });
-    assert.deepEqual(buttons(alert), ['Copy Link', 'Try Again', 'Close']);
+    assert.deepEqual(buttons(alert), ['Copy Link', 'Try Again', 'Close message']);
 
     await press_accessible(app.pid, button(alert, 'Copy Link'));
     await wait_message(/^Sign-in link copied/);
