@@ -191,8 +191,10 @@ void MessageBar::set_buttons(bool had_focus) {
     m_buttons.clear();
     for (size_t i = 0; i < m_actions.size(); ++i) {
         GtkWidget* button = gtk_info_bar_add_button(bar, m_actions[i].label.c_str(), static_cast<int>(i));
-        // The info bar packs from the end; the list's order is what the
-        // button box lays out and Tab follows.
+        // The info bar packs from the end, which a box lists (for screen
+        // readers too) in reverse; packed from the start instead, the list,
+        // the screen and Tab all follow the message.
+        gtk_box_set_child_packing(GTK_BOX(area), button, FALSE, FALSE, 0, GTK_PACK_START);
         gtk_box_reorder_child(GTK_BOX(area), button, static_cast<int>(i));
         g_signal_connect_swapped(button, "button-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
                                      self->pressed_down();

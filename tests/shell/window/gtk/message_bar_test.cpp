@@ -116,6 +116,14 @@ TEST_F(MessageBarTest, ActionsComeInTheMessagesOrderOnScreenAndForTabThenClose) 
     auto buttons = action_buttons();
     EXPECT_STREQ(gtk_button_get_label(buttons[0]), "Copy Link");
     EXPECT_STREQ(gtk_button_get_label(buttons[1]), "Try Again");
+    // A screen reader lists them in the same order.
+    AtkObject* area = gtk_widget_get_accessible(gtk_info_bar_get_action_area(GTK_INFO_BAR(widget)));
+    ASSERT_EQ(atk_object_get_n_accessible_children(area), 2);
+    for (int i = 0; i < 2; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(area, i);
+        EXPECT_STREQ(atk_object_get_name(child), i == 0 ? "Copy Link" : "Try Again");
+        g_object_unref(child);
+    }
 
     gtk_window_present(window);
     spin_until([&] { return gtk_window_has_toplevel_focus(window); }, 2000);
