@@ -57,12 +57,15 @@ test('a held-back link: the alert once, F6 to its button, Tab to "Close message"
     const logged = app.browser_log().length;
 
     let mark = await key('F6');
-    assert.deepEqual(await heard_through('Open in Browser push button.', mark), ['Open in Browser push button.']);
+    // Orca echoes the key, then names the alert the focus has come into,
+    // then the button.
+    assert.deepEqual(await heard_through('Open in Browser push button.', mark),
+        ['F6', 'F6', `alert ${TEXT}`, 'Open in Browser push button.']);
     mark = await key('Tab');
     assert.deepEqual(await heard_through('Close message push button.', mark), ['tab', 'Close message push button.']);
     mark = await key('shift+Tab');
     assert.deepEqual(await heard_through('Open in Browser push button.', mark),
-        ['left tab', 'Open in Browser push button.']);
+        ['left shift', 'Open in Browser push button.']);
     await key('Return');
     await app.wait_browser_url((url) => url === 'https://other.test/heard', { after: logged });
     assert.ok(orca.heard(since).every((line) => !line.includes('grayed') || !line.includes('Open in Browser')),
