@@ -141,6 +141,9 @@ GtkWidget* DownloadPanel::build() {
     gtk_box_pack_start(GTK_BOX(frame), scroller, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(m_revealer), frame);
     set_accessible(frame, m_texts.panel);
+    // Made after the window was shown: its insides are shown here, or the
+    // revealer would slide in an empty panel.
+    gtk_widget_show_all(frame);
 
     // Escape anywhere inside the panel dismisses it.
     g_signal_connect(frame, "key-press-event",

@@ -17,7 +17,7 @@ std::string focused_name(GtkWindow* window) {
     return name ? name : G_OBJECT_TYPE_NAME(focus);
 }
 
-TEST(FocusCycle, F6GoesFromThePageToTheMessageBarTheFindBarAndBack) {
+TEST(FocusCycle, F6GoesFromThePageToTheMessageBarTheDownloadsTheFindBarAndBack) {
     auto& live = LiveShell::get();
     ASSERT_EQ(live.open("cycle", "plain.html"), "");
     auto window = live.shell().app()->find_window("cycle");
@@ -34,9 +34,12 @@ TEST(FocusCycle, F6GoesFromThePageToTheMessageBarTheFindBarAndBack) {
                                 "No browser could be opened.",
                                 {{"Copy Link", [] {}}, {"Try Again", [] {}}}});
     window->find_bar().open();
+    window->downloads_panel().add(1, "report.pdf", [] {});
     gtk_widget_grab_focus(page);
     f6();
     EXPECT_EQ(focused_name(gtk_window), "Copy Link");
+    f6();
+    EXPECT_EQ(focused_name(gtk_window), "Cancel") << "the downloads panel's first button";
     f6();
     EXPECT_TRUE(GTK_IS_ENTRY(gtk_window_get_focus(gtk_window))) << focused_name(gtk_window);
     f6();
@@ -47,7 +50,7 @@ TEST(FocusCycle, F6GoesFromThePageToTheMessageBarTheFindBarAndBack) {
     gtk_info_bar_response(GTK_INFO_BAR(window->message_bar().widget()), GTK_RESPONSE_CANCEL);
     EXPECT_EQ(gtk_window_get_focus(gtk_window), page);
     f6();
-    EXPECT_TRUE(GTK_IS_ENTRY(gtk_window_get_focus(gtk_window))) << "the bar put away is passed by";
+    EXPECT_EQ(focused_name(gtk_window), "Cancel") << "the bar put away is passed by";
     live.close("cycle");
 }
 
