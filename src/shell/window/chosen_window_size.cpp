@@ -11,7 +11,8 @@ int chosen_side(int observed, int minimum, std::optional<int> last) {
 
 }  // namespace
 
-WindowSize chosen_window_size(WindowSize observed, WindowSize minimum, std::optional<WindowSize> last_chosen) {
+WindowSize chosen_window_size(WindowSize observed, WindowSize minimum,
+                              std::optional<WindowSize> last_chosen) {
     std::optional<int> last_width, last_height;
     if (last_chosen) {
         last_width = last_chosen->width;

@@ -12,7 +12,8 @@ namespace {
 std::string focused_name(GtkWindow* window) {
     GtkWidget* focus = gtk_window_get_focus(window);
     if (!focus) return "";
-    if (GTK_IS_BUTTON(focus) && gtk_button_get_label(GTK_BUTTON(focus))) return gtk_button_get_label(GTK_BUTTON(focus));
+    if (GTK_IS_BUTTON(focus) && gtk_button_get_label(GTK_BUTTON(focus)))
+        return gtk_button_get_label(GTK_BUTTON(focus));
     const char* name = atk_object_get_name(gtk_widget_get_accessible(focus));
     return name ? name : G_OBJECT_TYPE_NAME(focus);
 }

@@ -21,7 +21,6 @@ struct MessageBarTest : ::testing::Test {
         window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
         UiTexts texts;
-        
         owned = std::make_unique<MessageBar>(web_view, texts);
         widget = owned->widget();
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
