@@ -71,3 +71,21 @@ test('a held-back link: the alert once, F6 to its button, Tab to "Close message"
     assert.ok(orca.heard(since).every((line) => !line.includes('grayed') || !line.includes('Open in Browser')),
         'the button is never heard as greyed out');
 });
+
+test('a page asking for a new site four times a second: the alert is heard at most once a second, the latest last', async () => {
+    const since = orca.mark();
+    await page_eval(`(function () {
+        var n = 0;
+        window.__flood = setInterval(function () {
+            n += 1;
+            if (n > 12) { clearInterval(window.__flood); return; }
+            location.href = 'https://flood' + n + '.test/';
+        }, 250);
+        return true;
+    })()`);
+    // The twelfth comes after 3 s; its alert within a second after that.
+    await sleep(5000);
+    const alerts = orca.heard(since).filter((line) => line.startsWith('alert This page wants to open'));
+    assert.ok(alerts.length >= 2 && alerts.length <= 5, `heard ${alerts.length}: ${JSON.stringify(alerts)}`);
+    assert.match(alerts.at(-1), /^alert This page wants to open flood12\.test\. \(and \d+ more\)$/);
+});
