@@ -148,8 +148,9 @@ test('a host built to stretch the window is named shortened, its real site whole
     await app.stop();
     const saved = JSON.parse(fs.readFileSync(path.join(app.dirs.config, 'io.quendo.tovaru', 'window-state.json'), 'utf8'));
     assert.equal(saved.windows.main.width, width, 'the saved width is the one the user had');
+    const since = await service.mark();
     app = await start_app({ dirs: app.dirs, accessible: true });
-    await wait_app_page();
+    await wait_app_page({ since });
     assert.equal((await app.geometry()).width, width, 'and the next run opens as wide as before');
     await accessible_tree(app.pid, { timeout: 30000 });
 });
