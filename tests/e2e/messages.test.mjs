@@ -6,6 +6,8 @@
 
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
@@ -66,19 +68,45 @@ test('a link the page asked for without a click is offered, the last of several,
     await page_eval('location.href = "mailto:held@tovaru.test"; 1');
     await wait_message('This page wants to open mail.');
     await page_eval('location.href = "https://other.test/held?x=1"; 1');
-    const alert = await wait_message('This page wants to open other.test.');
-    assert.ok(accessible_text(alert).includes('This page wants to open other.test.'), 'the text is read out');
-    assert.deepEqual(buttons(alert).sort(), ['Close', 'Open in Browser']);
+    // In place of one shown too briefly to be read: the count says so.
+    const alert = await wait_message('This page wants to open other.test. (and 1 more)');
+    assert.ok(accessible_text(alert).includes('This page wants to open other.test. (and 1 more)'), 'the text is read out');
+    assert.deepEqual(buttons(alert).sort(), ['Close message', 'Open in Browser']);
     await sleep(500);
     assert.deepEqual(app.browser_log().slice(logged), [], 'nothing left the window on its own');
 
-    // It took the place of the first message, so its button waits a moment
-    // before it can be pressed.
-    await wait_for(() => press_accessible(app.pid, button(alert, 'Open in Browser')).then(() => true),
-        { timeout: 5000, what: 'the button to be pressed' });
+    // It took the place of the first message; its button works at once.
+    await press_accessible(app.pid, button(alert, 'Open in Browser'));
     await app.wait_browser_url((url) => url === 'https://other.test/held?x=1', { after: logged });
     await wait_for(no_message_shown, { what: 'the bar to go once its button was pressed' });
     assert.deepEqual(app.browser_log().slice(logged).map((e) => e.url), ['https://other.test/held?x=1']);
+});
+
+test('a page asking for a new site every half second: the latest is shown with a count, its button stays usable and opens it', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval(`(function () {
+        var n = 0;
+        window.__flood = setInterval(function () { n += 1; location.href = 'https://site' + n + '.test/'; }, 500);
+        return true;
+    })()`);
+    try {
+        const alert = await wait_message(/^This page wants to open site\d+\.test\. \(and [2-9]\d* more\)$/);
+        const open = button(alert, 'Open in Browser');
+        assert.ok(open.states.includes('sensitive') && open.states.includes('enabled'),
+            `never greyed out: ${open.states.join(' ')}`);
+        // Pressed at once, mid-flood: a press belongs to the message it went
+        // down on, so it opens a site the bar named, never nothing.
+        await press_accessible(app.pid, open);
+        const opened = await app.wait_browser_url((url) => /^https:\/\/site\d+\.test\/$/.test(url), { after: logged });
+        assert.ok(opened, 'the press opened a site the bar named');
+    } finally {
+        await page_eval('clearInterval(window.__flood); true');
+    }
+    await sleep(2500);
+    const tree = await accessible_tree(app.pid);
+    const [last] = find_accessible(tree, { role: 'alert', state: 'showing', name: /^This page wants to open site/ });
+    if (last) await press_accessible(app.pid, button(last, 'Close message'));
 });
 
 test('a sign-in start asked for without a click is offered as a sign-in button', async () => {
@@ -86,7 +114,7 @@ test('a sign-in start asked for without a click is offered as a sign-in button',
     const logged = app.browser_log().length;
     await page_eval('location.href = "/api/auth/quendo/start"; 1');
     const alert = await wait_message(/^This page wants to sign you in/);
-    assert.deepEqual(buttons(alert), ['Sign In', 'Close']);
+    assert.deepEqual(buttons(alert), ['Sign In', 'Close message']);
     await sleep(300);
     assert.equal(app.browser_log().length, logged, 'no sign-in before the press');
     await press_accessible(app.pid, button(alert, 'Sign In'));
@@ -108,13 +136,23 @@ test('a host built to stretch the window is named shortened, its real site whole
     const host = 'tovaru.quendo.io.login.'.repeat(60) + 'evil.example';
     await page_eval(`location.href = "https://${host}/"; 1`);
     const alert = await wait_message('This page wants to open tovaru.quendo.io.login.to\u2026.io.login.evil.example.');
-    assert.deepEqual(buttons(alert).sort(), ['Close', 'Open in Browser']);
+    assert.deepEqual(buttons(alert).sort(), ['Close message', 'Open in Browser']);
     await sleep(500);
     assert.equal((await app.geometry()).width, width, 'the window keeps its width');
 
     await wait_for(() => press_accessible(app.pid, button(alert, 'Open in Browser')).then(() => true),
         { timeout: 5000, what: 'the button to be pressed' });
     await app.wait_browser_url((url) => url === `https://${host}/`, { after: logged });
+
+    // The size the user gave it is what is saved and what comes back.
+    await app.stop();
+    const saved = JSON.parse(fs.readFileSync(path.join(app.dirs.config, 'io.quendo.tovaru', 'window-state.json'), 'utf8'));
+    assert.equal(saved.windows.main.width, width, 'the saved width is the one the user had');
+    const since = await service.mark();
+    app = await start_app({ dirs: app.dirs, accessible: true });
+    await wait_app_page({ since });
+    assert.equal((await app.geometry()).width, width, 'and the next run opens as wide as before');
+    await accessible_tree(app.pid, { timeout: 30000 });
 });
 
 test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc puts it away, Enter tries again', async () => {
@@ -128,7 +166,7 @@ test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc pu
         await service.configure({ app_redirect: null });
     }
     assert.equal(alert.name, 'The service keeps redirecting, so the page could not be opened.');
-    assert.deepEqual(buttons(alert), ['Try Again', 'Open in Browser', 'Close']);
+    assert.deepEqual(buttons(alert), ['Try Again', 'Open in Browser', 'Close message']);
 
     await focus_window(app.window);
     await xdotool('key', '--clearmodifiers', 'F6');
@@ -173,7 +211,7 @@ test('with no browser to open, sign-in says so and a copied link still signs in 
     // A fresh app: the accessibility bus may take a while to list it on a
     // busy machine.
     const alert = await wait_message(/^No browser could be opened to sign in/, { timeout: 30000 });
-    assert.deepEqual(buttons(alert), ['Copy Link', 'Try Again', 'Close']);
+    assert.deepEqual(buttons(alert), ['Copy Link', 'Try Again', 'Close message']);
 
     await press_accessible(app.pid, button(alert, 'Copy Link'));
     await wait_message(/^Sign-in link copied/);

@@ -75,7 +75,6 @@ DownloadPanel::DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opene
                                  self->stop_hide_timer();
                                  self->m_revealer = nullptr;
                                  self->m_list = nullptr;
-                                 self->m_close = nullptr;
                                  self->m_rows.clear();
                              }),
                              this);
@@ -131,7 +130,6 @@ GtkWidget* DownloadPanel::build() {
     gtk_widget_set_tooltip_text(close, m_texts.close.c_str());
     set_accessible(close, m_texts.close);
     on_clicked(close, [this] { dismiss(); });
-    m_close = close;
     gtk_box_pack_start(GTK_BOX(header), title, TRUE, TRUE, 0);
     gtk_box_pack_end(GTK_BOX(header), close, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(frame), header, FALSE, FALSE, 0);
@@ -147,6 +145,9 @@ GtkWidget* DownloadPanel::build() {
     gtk_box_pack_start(GTK_BOX(frame), scroller, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(m_revealer), frame);
     set_accessible(frame, m_texts.panel);
+    // Made after the window was shown: its insides are shown here, or the
+    // revealer would slide in an empty panel.
+    gtk_widget_show_all(frame);
 
     // Escape anywhere inside the panel dismisses it.
     g_signal_connect(frame, "key-press-event",
@@ -277,25 +278,27 @@ bool DownloadPanel::shown() const {
     return m_revealer && gtk_revealer_get_reveal_child(GTK_REVEALER(m_revealer));
 }
 
+namespace {
+
+// The first button a user can move to, depth first in packing order.
+GtkWidget* first_focusable_button(GtkWidget* widget) {
+    if (!gtk_widget_get_visible(widget)) return nullptr;
+    if (GTK_IS_BUTTON(widget)) return gtk_widget_get_can_focus(widget) ? widget : nullptr;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* child = children; child && !found; child = child->next)
+        found = first_focusable_button(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    return found;
+}
+
+}  // namespace
+
 GtkWidget* DownloadPanel::focus_target() const {
     if (!shown()) return nullptr;
-    GList* rows = gtk_container_get_children(GTK_CONTAINER(m_list));
-    GtkWidget* found = nullptr;
-    // The newest row first, as the list shows them; a failed row has no
-    // button of its own, so the close button is the last resort.
-    for (GList* row = rows; row && !found; row = row->next) {
-        struct Search {
-            static void visit(GtkWidget* widget, gpointer data) {
-                auto** out = static_cast<GtkWidget**>(data);
-                if (*out) return;
-                if (GTK_IS_BUTTON(widget) && gtk_widget_get_visible(widget)) *out = widget;
-                else if (GTK_IS_CONTAINER(widget)) gtk_container_foreach(GTK_CONTAINER(widget), visit, data);
-            }
-        };
-        Search::visit(GTK_WIDGET(row->data), &found);
-    }
-    g_list_free(rows);
-    return found ? found : m_close;
+    if (GtkWidget* in_list = m_list ? first_focusable_button(m_list) : nullptr) return in_list;
+    return first_focusable_button(m_revealer);
 }
 
 void DownloadPanel::dismiss() {

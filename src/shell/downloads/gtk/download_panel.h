@@ -92,7 +92,6 @@ private:
     std::function<void(Id)> m_cancel;
     GtkWidget* m_revealer = nullptr;
     GtkWidget* m_list = nullptr;
-    GtkWidget* m_close = nullptr;
     std::map<Id, Row> m_rows;
     std::uint64_t m_rows_made = 0;
     guint m_hide_timer = 0;

@@ -8,11 +8,6 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
-// A message that takes the place of another one has its buttons held for
-// this long: a page that asks for one destination after another could
-// otherwise swap the button under the user's pointer just before the press.
-constexpr guint kReplacedButtonsPauseMs = 600;
-
 GtkMessageType message_type(MessageKind kind) {
     switch (kind) {
         case MessageKind::info:
@@ -63,19 +58,37 @@ void name_close_button(GtkWidget* widget, gpointer data) {
     }
 }
 
+bool same_labels(const std::vector<GtkWidget*>& buttons, const std::vector<MessageAction>& actions) {
+    if (buttons.size() != actions.size()) return false;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (actions[i].label != gtk_button_get_label(GTK_BUTTON(buttons[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
-MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_view(web_view) {
+MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts)
+    : m_web_view(web_view),
+      m_texts(message_bar_texts_for(texts.japanese ? Language::japanese : Language::english)) {
     m_bar = gtk_info_bar_new();
     gtk_widget_set_name(m_bar, "message-bar");
     gtk_info_bar_set_show_close_button(GTK_INFO_BAR(m_bar), TRUE);
     GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
-    CloseButtonSearch search{gtk_info_bar_get_action_area(bar), texts.close.c_str()};
+    CloseButtonSearch search{gtk_info_bar_get_action_area(bar), m_texts.close.c_str()};
     gtk_container_forall(GTK_CONTAINER(m_bar), name_close_button, &search);
     m_close_button = search.found;
 
     m_label = gtk_label_new("");
+    // Wrapped anywhere, even inside a word, and cut after a few lines: no
+    // text, however long or unbroken, can make the window's minimum width
+    // larger or push the page out of view.
     gtk_label_set_line_wrap(GTK_LABEL(m_label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(m_label), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_width_chars(GTK_LABEL(m_label), 12);
+    gtk_label_set_max_width_chars(GTK_LABEL(m_label), 80);
+    gtk_label_set_lines(GTK_LABEL(m_label), 4);
+    gtk_label_set_ellipsize(GTK_LABEL(m_label), PANGO_ELLIPSIZE_END);
+    gtk_widget_set_hexpand(m_label, TRUE);
     gtk_label_set_xalign(GTK_LABEL(m_label), 0);
     // Selectable, so a host name can be copied; it takes no focus, so Tab
     // goes straight to the buttons.
@@ -91,7 +104,8 @@ MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts) : m_web_vi
 }
 
 MessageBar::~MessageBar() {
-    end_pause();
+    cancel_announcement();
+    forget_return_focus();
     if (m_bar) {
         g_signal_handlers_disconnect_by_data(m_bar, this);
         gtk_widget_destroy(m_bar);
@@ -99,30 +113,10 @@ MessageBar::~MessageBar() {
 }
 
 void MessageBar::widget_destroyed() {
-    end_pause();
+    cancel_announcement();
+    forget_return_focus();
     m_bar = nullptr;
-}
-
-// The action area goes insensitive for the pause; a pause that follows
-// another replaces its timer.
-void MessageBar::pause_buttons() {
-    end_pause();
-    GtkWidget* area = gtk_info_bar_get_action_area(GTK_INFO_BAR(m_bar));
-    gtk_widget_set_sensitive(area, FALSE);
-    m_pause = g_timeout_add(
-        kReplacedButtonsPauseMs,
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<MessageBar*>(data);
-            self->m_pause = 0;
-            gtk_widget_set_sensitive(gtk_info_bar_get_action_area(GTK_INFO_BAR(self->m_bar)), TRUE);
-            return G_SOURCE_REMOVE;
-        },
-        this);
-}
-
-void MessageBar::end_pause() {
-    if (m_pause) g_source_remove(m_pause);
-    m_pause = 0;
+    m_buttons.clear();
 }
 
 bool MessageBar::shown() const { return m_bar && gtk_widget_get_visible(m_bar); }
@@ -130,47 +124,126 @@ bool MessageBar::shown() const { return m_bar && gtk_widget_get_visible(m_bar); 
 void MessageBar::show(WindowMessage message) {
     if (!m_bar) return;
     GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
+    const gint64 now = g_get_monotonic_time();
     const bool replacing = shown();
     const bool had_focus = replacing && holds_focus(m_bar);
-    // Hidden first, so that a message in place of another is announced as
-    // new: screen readers speak an alert when it comes to be shown.
-    gtk_widget_hide(m_bar);
-    remove_buttons(bar);
+    m_replaced_unread = replacing && now - m_shown_at < kReadingTimeUs ? m_replaced_unread + 1 : 0;
+    m_shown_at = now;
+    // A press that went down on the message before is not one on this one.
+    ++m_generation;
     m_actions = std::move(message.actions);
-    m_first_button = nullptr;
-    // The bar packs each button before the ones added earlier, so they are
-    // added last first: on screen, for Tab and for a screen reader they
-    // then come in the message's order, the first action first.
-    for (size_t i = m_actions.size(); i-- > 0;)
-        m_first_button = gtk_info_bar_add_button(bar, m_actions[i].label.c_str(), static_cast<int>(i));
-    gtk_label_set_text(GTK_LABEL(m_label), message.text.c_str());
+    set_buttons(had_focus);
+
+    std::string text = std::move(message.text);
+    if (m_replaced_unread) text += " " + m_texts.and_more(m_replaced_unread);
+    gtk_label_set_text(GTK_LABEL(m_label), text.c_str());
     gtk_info_bar_set_message_type(bar, message_type(message.kind));
     // Setting the type names the bar "Information" or "Error" and gives it
     // the info-bar role; a screen reader should say what happened, as an
     // alert, the moment it appears.
     AtkObject* accessible = gtk_widget_get_accessible(m_bar);
     atk_object_set_role(accessible, ATK_ROLE_ALERT);
-    atk_object_set_name(accessible, message.text.c_str());
-    const bool paused = replacing && !m_actions.empty();
-    if (paused) pause_buttons();
-    gtk_widget_show(m_bar);
-    // The user was in the bar: stay in it, on the new message's first button
-    // (on the close button while that one is held).
-    if (had_focus) {
-        if (GtkWidget* target = paused ? m_close_button : focus_target()) gtk_widget_grab_focus(target);
+    atk_object_set_name(accessible, text.c_str());
+
+    // The screen shows the latest at once; the alert is given again only
+    // once a second, then with whatever is latest by then.
+    const gint64 since_alert = now - m_announced_at;
+    if (!replacing || since_alert >= kAlertIntervalUs) {
+        announce();
+    } else if (!m_announce_timer) {
+        m_announce_timer = g_timeout_add(
+            static_cast<guint>((kAlertIntervalUs - since_alert) / 1000) + 1,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<MessageBar*>(data);
+                self->m_announce_timer = 0;
+                if (self->shown()) self->announce();
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 }
 
-GtkWidget* MessageBar::focus_target() const { return m_first_button ? m_first_button : m_close_button; }
+// A screen reader speaks an alert when it comes to be shown, so the bar is
+// hidden and shown again; the keyboard focus, which hiding takes away, goes
+// back to the same button.
+void MessageBar::announce() {
+    cancel_announcement();
+    m_announced_at = g_get_monotonic_time();
+    GtkWidget* focus = holds_focus(m_bar) ? focused_widget(m_bar) : nullptr;
+    gtk_widget_hide(m_bar);
+    gtk_widget_show(m_bar);
+    if (focus) gtk_widget_grab_focus(focus);
+}
 
-void MessageBar::toggle_focus() {
-    if (!m_bar) return;
-    GtkWidget* target = focus_target();
-    if (shown() && !holds_focus(m_bar) && target && gtk_widget_is_sensitive(target)) {
-        gtk_widget_grab_focus(target);
-        return;
+void MessageBar::cancel_announcement() {
+    if (m_announce_timer) g_source_remove(m_announce_timer);
+    m_announce_timer = 0;
+}
+
+// Buttons of the same labels stay, with the focus and the pointer's hover
+// on them; others are made anew, in the message's order, the first action
+// first on screen, for Tab and for a screen reader, the close button last.
+void MessageBar::set_buttons(bool had_focus) {
+    if (same_labels(m_buttons, m_actions)) return;
+    GtkInfoBar* bar = GTK_INFO_BAR(m_bar);
+    GtkWidget* area = gtk_info_bar_get_action_area(bar);
+    remove_buttons(bar);
+    m_buttons.clear();
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        GtkWidget* button = gtk_info_bar_add_button(bar, m_actions[i].label.c_str(), static_cast<int>(i));
+        // The info bar packs from the end, which a box lists (for screen
+        // readers too) in reverse; packed from the start instead, the list,
+        // the screen and Tab all follow the message.
+        gtk_box_set_child_packing(GTK_BOX(area), button, FALSE, FALSE, 0, GTK_PACK_START);
+        gtk_box_reorder_child(GTK_BOX(area), button, static_cast<int>(i));
+        g_signal_connect_swapped(button, "button-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
+                                     self->pressed_down();
+                                     return FALSE;
+                                 }),
+                                 this);
+        g_signal_connect_swapped(button, "key-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
+                                     self->pressed_down();
+                                     return FALSE;
+                                 }),
+                                 this);
+        // A press let go outside the button clicks nothing; forgotten, so
+        // that it does not stand against a later click.
+        g_signal_connect_data(button, "button-release-event",
+                              G_CALLBACK(+[](GtkWidget*, GdkEvent*, MessageBar* self) {
+                                  self->m_pressed_generation = 0;
+                                  return FALSE;
+                              }),
+                              this, nullptr, G_CONNECT_AFTER);
+        m_buttons.push_back(button);
     }
-    gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+    // The user was in the bar: stay in it, on the new message's first button.
+    if (had_focus) {
+        if (GtkWidget* target = focus_target()) gtk_widget_grab_focus(target);
+    }
+}
+
+void MessageBar::pressed_down() { m_pressed_generation = m_generation; }
+
+GtkWidget* MessageBar::focus_target() const {
+    if (!shown()) return nullptr;
+    return m_buttons.empty() ? m_close_button : m_buttons.front();
+}
+
+void MessageBar::take_focus(GtkWidget* came_from) {
+    GtkWidget* target = focus_target();
+    if (!target) return;
+    forget_return_focus();
+    if (came_from && came_from != GTK_WIDGET(m_web_view)) {
+        m_return_focus = came_from;
+        g_object_add_weak_pointer(G_OBJECT(m_return_focus), reinterpret_cast<gpointer*>(&m_return_focus));
+    }
+    gtk_widget_grab_focus(target);
+}
+
+void MessageBar::forget_return_focus() {
+    if (m_return_focus)
+        g_object_remove_weak_pointer(G_OBJECT(m_return_focus), reinterpret_cast<gpointer*>(&m_return_focus));
+    m_return_focus = nullptr;
 }
 
 void MessageBar::responded(int response) {
@@ -179,6 +252,10 @@ void MessageBar::responded(int response) {
         dismiss();
         return;
     }
+    // A press that went down on a message since replaced does nothing: the
+    // user meant the one that was there.
+    const std::uint64_t pressed = std::exchange(m_pressed_generation, 0);
+    if (pressed != 0 && pressed != m_generation) return;
     // Taken out first: running it may show the next message, which
     // replaces the actions.
     auto run = std::move(m_actions[static_cast<size_t>(response)].run);
@@ -189,11 +266,19 @@ void MessageBar::responded(int response) {
 void MessageBar::dismiss() {
     if (!m_bar) return;
     const bool had_focus = holds_focus(m_bar);
+    cancel_announcement();
     gtk_widget_hide(m_bar);
     m_actions.clear();
-    m_first_button = nullptr;
-    // The focus goes back where the user works, never nowhere.
-    if (had_focus) gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+    m_replaced_unread = 0;
+    // The focus goes back where the user was before coming here (the page
+    // when that is gone or out of sight), never nowhere.
+    GtkWidget* back = m_return_focus;
+    forget_return_focus();
+    if (!had_focus) return;
+    if (back && gtk_widget_is_drawable(back) && gtk_widget_get_can_focus(back))
+        gtk_widget_grab_focus(back);
+    else
+        gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
 }
 
 }  // namespace tovaru::shell::gtk

@@ -3,20 +3,30 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/api/window_message.h"
+#include "shell/window/message_bar_texts.h"
 #include "shell/window/ui_texts.h"
 
 namespace tovaru::shell::gtk {
 
 // The window's message bar above the page (a GtkInfoBar): one message at a
-// time, its buttons, and a close button. Hidden while it has nothing to say.
-// Screen readers get it as an alert named by its text; F6 moves the keyboard
-// focus into it and back to the page, and Esc inside it puts it away. A
-// message that replaces another holds its buttons for a moment, so that a
-// page cannot swap what a press opens under the user's pointer. Owned by its
-// window; main thread only.
+// time, its buttons in the message's order, and a close button after them.
+// Hidden while it has nothing to say. Screen readers get it as an alert
+// named by its text; the window's F6 brings the keyboard focus to its first
+// button, and Esc inside it puts it away and gives the focus back to where
+// it was before.
+//
+// Nothing in it is ever made insensitive. A message in place of another
+// keeps buttons of the same labels (the focus stays where it is) and a
+// press counts only when it went down on the message it releases on, so a
+// page cannot swap what a press opens. Messages that follow each other
+// faster than they can be read show the latest, with how many came before
+// it in the burst, and a screen reader hears the alert at most once a
+// second. Owned by its window; main thread only.
 class MessageBar {
 public:
     MessageBar(WebKitWebView* web_view, const UiTexts& texts);
@@ -31,30 +41,53 @@ public:
 
     // Main thread. Replaces whatever the bar shows; never takes the focus.
     void show(WindowMessage message);
-    // Main thread: the focus into the bar's first button, or, when it is in
-    // the bar already (or the bar is hidden), back to the page.
-    void toggle_focus();
+    // Main thread: where the keyboard focus goes into the bar: its first
+    // action's button, else its close button; nullptr while hidden.
+    GtkWidget* focus_target() const;
+    // Main thread: the focus into the bar, remembering `came_from` (weakly)
+    // as where Esc or the close button gives it back. Does nothing while the
+    // bar is hidden.
+    void take_focus(GtkWidget* came_from);
     bool shown() const;
+
+    // The quickest a message may follow another and still count as read.
+    static constexpr gint64 kReadingTimeUs = 2 * G_USEC_PER_SEC;
+    // The least time between two alerts a screen reader hears.
+    static constexpr gint64 kAlertIntervalUs = G_USEC_PER_SEC;
 
 private:
     void responded(int response);
     void widget_destroyed();
-    void pause_buttons();
-    void end_pause();
     void dismiss();
-    // Where F6 puts the focus: the first action's button, else the close
-    // button; nullptr when there is neither.
-    GtkWidget* focus_target() const;
+    // Buttons for m_actions, reusing the present ones when their labels match.
+    void set_buttons(bool had_focus);
+    void announce();
+    void cancel_announcement();
+    void forget_return_focus();
+    void pressed_down();
 
     WebKitWebView* m_web_view;
+    MessageBarTexts m_texts;
     GtkWidget* m_bar = nullptr;
     GtkWidget* m_label = nullptr;
     std::vector<MessageAction> m_actions;
-    // The first action's button (nullptr: none); owned by the bar.
-    GtkWidget* m_first_button = nullptr;
+    // The action buttons in the message's order; owned by the bar.
+    std::vector<GtkWidget*> m_buttons;
     GtkWidget* m_close_button = nullptr;
-    // The timer that gives the buttons back after a replacement; 0: none.
-    guint m_pause = 0;
+    // Counts the messages shown; a press belongs to the one it went down on.
+    std::uint64_t m_generation = 0;
+    // The message a press went down on (0: no press under way).
+    std::uint64_t m_pressed_generation = 0;
+    // The burst: when the present message came, and how many it replaced
+    // before they could be read.
+    gint64 m_shown_at = 0;
+    unsigned m_replaced_unread = 0;
+    // The last alert a screen reader was given, and the timer that gives it
+    // the latest text once the interval has passed (0: none).
+    gint64 m_announced_at = 0;
+    guint m_announce_timer = 0;
+    // Where the focus was before it came into the bar (weak; nullptr: the page).
+    GtkWidget* m_return_focus = nullptr;
 };
 
 }  // namespace tovaru::shell::gtk

@@ -83,9 +83,6 @@ DownloadPanel& WebViewWindow::downloads_panel() {
                                                             m_services.file_viewer,
                                                             [&list](Download::Id id) { list.cancel(id); });
         gtk_box_pack_end(GTK_BOX(m_column), m_downloads_panel->widget(), FALSE, FALSE, 0);
-        // Its content shown, the panel itself still folded away until it
-        // has a row to show.
-        gtk_widget_show_all(m_downloads_panel->widget());
     }
     return *m_downloads_panel;
 }

@@ -69,6 +69,8 @@ public:
     Announcer& announcer();
     // nullptr until made.
     MessageBar* message_bar_if_made() { return m_message_bar.get(); }
+    FindBar* find_bar_if_made() { return m_find_bar.get(); }
+    DownloadPanel* downloads_panel_if_made() { return m_downloads_panel.get(); }
     ScrollZoom& scroll_zoom() { return m_scroll_zoom; }
     WindowPresenter& presenter() { return m_presenter; }
 

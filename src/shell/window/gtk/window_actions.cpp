@@ -1,6 +1,7 @@
 #include "shell/window/gtk/window_actions.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -156,6 +157,47 @@ gboolean on_scroll_unconsumed(GtkWidget*, GdkEventScroll* event, gpointer data) 
     return TRUE;
 }
 
+// F6 goes round the window's parts, in the order they stand for a reader:
+// the page, the message bar, the downloads panel, the find bar, and back to
+// the page, passing those that are not showing. Each is entered at its first
+// control. A part that is not made yet is not showing.
+struct FocusStop {
+    GtkWidget* area;    // the part, to tell whether the focus is in it
+    GtkWidget* target;  // where the focus goes; nullptr: not showing
+};
+
+bool focus_in(GtkWidget* focus, GtkWidget* area) {
+    return focus && area && (focus == area || gtk_widget_is_ancestor(focus, area));
+}
+
+void cycle_focus(WebViewWindow& shell_window) {
+    GtkWidget* page = GTK_WIDGET(shell_window.web_view());
+    MessageBar* bar = shell_window.message_bar_if_made();
+    FindBar* find = shell_window.find_bar_if_made();
+    DownloadPanel* panel = shell_window.downloads_panel_if_made();
+    const FocusStop stops[] = {
+        {page, page},
+        {bar ? bar->widget() : nullptr, bar ? bar->focus_target() : nullptr},
+        {panel ? panel->widget() : nullptr, panel ? panel->focus_target() : nullptr},
+        {find ? find->widget() : nullptr, find ? find->focus_target() : nullptr},
+    };
+    constexpr size_t count = std::size(stops);
+    GtkWidget* focus = gtk_window_get_focus(shell_window.gtk_window());
+    // Anywhere else (nothing focused, the page's own widgets) counts as the page.
+    size_t here = 0;
+    for (size_t i = 1; i < count; ++i)
+        if (focus_in(focus, stops[i].area)) here = i;
+    for (size_t step = 1; step <= count; ++step) {
+        const FocusStop& next = stops[(here + step) % count];
+        if (!next.target) continue;
+        if (bar && next.area == bar->widget())
+            bar->take_focus(focus);
+        else
+            gtk_widget_grab_focus(next.target);
+        return;
+    }
+}
+
 }  // namespace
 
 void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
@@ -189,11 +231,7 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
             shell_window.find_bar().open();
             break;
         case WindowAction::focus_message:
-            // Without a bar yet there is nothing to go to: the page keeps it.
-            if (MessageBar* bar = shell_window.message_bar_if_made())
-                bar->toggle_focus();
-            else
-                gtk_widget_grab_focus(GTK_WIDGET(web_view));
+            cycle_focus(shell_window);
             break;
         case WindowAction::print:
             print(window, web_view);

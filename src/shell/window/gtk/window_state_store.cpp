@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/presenting/gtk/display_backend.h"
+#include "shell/window/chosen_window_size.h"
 #include "shell/window/window_state_file.h"
 #include "shell/window/zoom_steps.h"
 
@@ -73,7 +74,11 @@ void capture(GtkWindow* window, WebKitWebView* web_view, WindowState& state) {
     int width = 0, height = 0;
     gtk_window_get_size(window, &width, &height);
     if (width > 0 && height > 0 && width <= kMaxWindowExtent && height <= kMaxWindowExtent) {
-        state.size = WindowSize{width, height};
+        // A window pushed wider or taller by its content's minimum (GTK
+        // grows it without asking) keeps the size the user gave it.
+        GtkRequisition minimum{};
+        gtk_widget_get_preferred_size(GTK_WIDGET(window), &minimum, nullptr);
+        state.size = chosen_window_size({width, height}, {minimum.width, minimum.height}, state.size);
     }
     if (positions_are_ours(window)) {
         int x = 0, y = 0;

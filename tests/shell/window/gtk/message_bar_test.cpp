@@ -21,7 +21,6 @@ struct MessageBarTest : ::testing::Test {
         window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
         UiTexts texts;
-        texts.close = "Close";
         owned = std::make_unique<MessageBar>(web_view, texts);
         widget = owned->widget();
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -74,6 +73,11 @@ TEST_F(MessageBarTest, AnAlertNamedByItsTextWithItsButtonsInOrderThatRunOnce) {
     EXPECT_STREQ(atk_object_get_name(accessible), "The service keeps redirecting.");
     EXPECT_EQ(gtk_window_get_focus(window), GTK_WIDGET(web_view)) << "the bar takes no focus from the page";
 
+    ASSERT_TRUE(spin_until([&] {
+        GtkAllocation first;
+        gtk_widget_get_allocation(GTK_WIDGET(action_buttons().at(0)), &first);
+        return first.width > 1;
+    }));
     auto buttons = action_buttons();
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_STREQ(gtk_button_get_label(buttons[0]), "Try Again");
@@ -97,31 +101,125 @@ TEST_F(MessageBarTest, CloseAndEscPutItAwayWithoutActing) {
     EXPECT_FALSE(ran);
 }
 
-TEST_F(MessageBarTest, AMessageInPlaceOfAnotherHoldsItsButtonsForAMoment) {
-    bar().show({MessageKind::info, "This page wants to open one.test.", {{"Open in Browser", [] {}}}});
-    GtkWidget* area = gtk_info_bar_get_action_area(GTK_INFO_BAR(widget));
-    EXPECT_TRUE(gtk_widget_is_sensitive(area)) << "a first message is ready at once";
-    bar().show({MessageKind::info, "This page wants to open two.test.", {{"Open in Browser", [] {}}}});
-    EXPECT_FALSE(gtk_widget_is_sensitive(area)) << "the swap cannot catch a press meant for the first";
-    EXPECT_TRUE(spin_until([&] { return gtk_widget_is_sensitive(area); }, 3000));
+// The buttons in the order a user meets them, sorted on screen; the
+// allocation is there once the bar has been laid out.
+TEST_F(MessageBarTest, ActionsComeInTheMessagesOrderOnScreenAndForTabThenClose) {
+    bar().show({MessageKind::error, "No browser could be opened.", {{"Copy Link", [] {}}, {"Try Again", [] {}}}});
+    ASSERT_TRUE(spin_until([&] {
+        auto buttons = action_buttons();
+        GtkAllocation a, b;
+        gtk_widget_get_allocation(GTK_WIDGET(buttons[0]), &a);
+        gtk_widget_get_allocation(GTK_WIDGET(buttons[1]), &b);
+        return gtk_widget_get_mapped(widget) && a.width > 1 && b.width > 1;
+    }));
+    auto buttons = action_buttons();
+    EXPECT_STREQ(gtk_button_get_label(buttons[0]), "Copy Link");
+    EXPECT_STREQ(gtk_button_get_label(buttons[1]), "Try Again");
+    // A screen reader lists them in the same order.
+    AtkObject* area = gtk_widget_get_accessible(gtk_info_bar_get_action_area(GTK_INFO_BAR(widget)));
+    ASSERT_EQ(atk_object_get_n_accessible_children(area), 2);
+    for (int i = 0; i < 2; ++i) {
+        AtkObject* child = atk_object_ref_accessible_child(area, i);
+        EXPECT_STREQ(atk_object_get_name(child), i == 0 ? "Copy Link" : "Try Again");
+        g_object_unref(child);
+    }
+
+    gtk_window_present(window);
+    spin_until([&] { return gtk_window_has_toplevel_focus(window); }, 2000);
+    gtk_widget_grab_focus(GTK_WIDGET(web_view));
+    bar().take_focus(GTK_WIDGET(web_view));
+    auto focused_name = [&] {
+        GtkWidget* focus = gtk_window_get_focus(window);
+        return focus ? std::string(atk_object_get_name(gtk_widget_get_accessible(focus))) : std::string();
+    };
+    EXPECT_EQ(focused_name(), "Copy Link") << "the first action takes the focus";
+    g_signal_emit_by_name(window, "move-focus", GTK_DIR_TAB_FORWARD);
+    EXPECT_EQ(focused_name(), "Try Again");
+    g_signal_emit_by_name(window, "move-focus", GTK_DIR_TAB_FORWARD);
+    EXPECT_EQ(focused_name(), "Close message") << "every action before the close button";
 }
 
-TEST_F(MessageBarTest, F6GoesToTheFirstButtonAndBack) {
-    bar().show({MessageKind::error, "No browser could be opened.", {{"Copy Link", [] {}}, {"Try Again", [] {}}}});
-    bar().toggle_focus();
-    GtkWidget* focus = gtk_window_get_focus(window);
-    ASSERT_TRUE(GTK_IS_BUTTON(focus));
-    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(focus)), "Copy Link");
-    bar().toggle_focus();
-    EXPECT_EQ(gtk_window_get_focus(window), GTK_WIDGET(web_view));
+TEST_F(MessageBarTest, EscGivesTheFocusBackToWhereItWas) {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_box_pack_end(GTK_BOX(gtk_widget_get_parent(widget)), entry, FALSE, FALSE, 0);
+    gtk_widget_show(entry);
+    bar().show({MessageKind::info, "This page wants to open mail.", {{"Open", [] {}}}});
+    gtk_widget_grab_focus(entry);
+    bar().take_focus(entry);
+    ASSERT_TRUE(GTK_IS_BUTTON(gtk_window_get_focus(window)));
+    gtk_info_bar_response(GTK_INFO_BAR(widget), GTK_RESPONSE_CANCEL);  // what Esc sends
+    EXPECT_EQ(gtk_window_get_focus(window), entry);
 
-    // A message with no action of its own: F6 reaches its close button.
+    // Where it came from is gone by then: the page.
+    bar().show({MessageKind::info, "This page wants to open mail.", {{"Open", [] {}}}});
+    gtk_widget_grab_focus(entry);
+    bar().take_focus(entry);
+    gtk_widget_destroy(entry);
+    gtk_info_bar_response(GTK_INFO_BAR(widget), GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(gtk_window_get_focus(window), GTK_WIDGET(web_view));
+}
+
+// A replacement never greys anything out; a press that went down on the
+// message before does nothing on the new one, a fresh press works at once.
+TEST_F(MessageBarTest, AReplacementStaysUsableAndAPressBelongsToTheMessageItWentDownOn) {
+    std::vector<std::string> opened;
+    auto offer = [&](const std::string& host) {
+        bar().show({MessageKind::info, "This page wants to open " + host + ".",
+                    {{"Open in Browser", [&opened, host] { opened.push_back(host); }}}});
+    };
+    offer("one.test");
+    GtkButton* button = action_buttons().at(0);
+    gtk_widget_grab_focus(GTK_WIDGET(button));
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.button = 1;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(button, "button-press-event", press, &handled);
+    gdk_event_free(press);
+    offer("two.test");
+    ASSERT_EQ(action_buttons().at(0), button) << "same label: the same button, the focus stays on it";
+    EXPECT_EQ(gtk_window_get_focus(window), GTK_WIDGET(button));
+    EXPECT_TRUE(gtk_widget_is_sensitive(GTK_WIDGET(button)));
+    EXPECT_TRUE(gtk_widget_is_sensitive(gtk_info_bar_get_action_area(GTK_INFO_BAR(widget))));
+    gtk_button_clicked(button);  // the release of the press that began on one.test
+    EXPECT_TRUE(opened.empty()) << "the page swapped the message under the press";
+    EXPECT_TRUE(gtk_widget_get_visible(widget));
+    gtk_button_clicked(button);  // a press of its own, right away
+    EXPECT_EQ(opened, std::vector<std::string>{"two.test"});
+}
+
+TEST_F(MessageBarTest, AFloodShowsTheLatestWithHowManyCameBeforeAndAlertsOncePerSecond) {
+    int alerts = 0;
+    g_signal_connect_swapped(widget, "show", G_CALLBACK(+[](int* count) { ++*count; }), &alerts);
+    for (const char* host : {"a.test", "b.test", "c.test", "d.test"})
+        bar().show({MessageKind::info, std::string("This page wants to open ") + host + ".", {{"Open", [] {}}}});
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    EXPECT_STREQ(atk_object_get_name(accessible), "This page wants to open d.test. (and 3 more)");
+    EXPECT_EQ(alerts, 1) << "the first is heard at once, the rest wait";
+    spin_until([] { return false; }, 1300);
+    EXPECT_EQ(alerts, 2) << "the latest is heard once the second has passed";
+    spin_until([] { return false; }, 300);
+    EXPECT_EQ(alerts, 2);
+
+    // Read in peace: the next one is news of its own, with no count.
     bar().show({MessageKind::info, "Sign-in link copied.", {}});
-    spin_until([&] { return gtk_widget_is_sensitive(gtk_info_bar_get_action_area(GTK_INFO_BAR(widget))); }, 3000);
-    bar().toggle_focus();
-    focus = gtk_window_get_focus(window);
-    ASSERT_TRUE(GTK_IS_BUTTON(focus));
-    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(focus)), "Close");
+    EXPECT_STREQ(atk_object_get_name(accessible), "Sign-in link copied. (and 4 more)")
+        << "still within the reading time of the last";
+    gtk_info_bar_response(GTK_INFO_BAR(widget), GTK_RESPONSE_CLOSE);
+    bar().show({MessageKind::info, "Sign-in link copied.", {}});
+    EXPECT_STREQ(atk_object_get_name(accessible), "Sign-in link copied.") << "a put-away bar starts afresh";
+    EXPECT_EQ(alerts, 3);
+}
+
+TEST_F(MessageBarTest, NoTextWidensTheWindow) {
+    bar().show({MessageKind::info, "Short.", {{"Open in Browser", [] {}}}});
+    GtkRequisition before{};
+    gtk_widget_get_preferred_size(GTK_WIDGET(window), &before, nullptr);
+    bar().show({MessageKind::info, "This page wants to open " + std::string(1400, 'x') + ".test.",
+                {{"Open in Browser", [] {}}}});
+    GtkRequisition after{};
+    gtk_widget_get_preferred_size(GTK_WIDGET(window), &after, nullptr);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_LT(after.height, before.height + 200) << "a few lines at most";
 }
 
 }  // namespace

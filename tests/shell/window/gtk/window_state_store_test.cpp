@@ -142,5 +142,20 @@ TEST_F(WindowStateStoreTest, ACorruptFileMeansTheApplicationsOwnSize) {
         << "and the file is whole again";
 }
 
+TEST_F(WindowStateStoreTest, ASizeTheContentForcedIsNotSaved) {
+    WindowStateStore store(WindowStateStore::FilePath{path()});
+    GtkWindow* window = open_window(store);
+    // Content that needs more room than the user gave the window (a message
+    // that will not wrap): GTK widens the window on its own.
+    GtkWidget* wide = gtk_label_new("");
+    gtk_widget_set_size_request(wide, 900, 20);
+    gtk_container_add(GTK_CONTAINER(window), wide);
+    gtk_widget_show(wide);
+    ASSERT_TRUE(spin_until([&] { return size_of(window).width == 900; }));
+    close_window(window);
+    store.save();
+    EXPECT_EQ(read_window_state_file(path())["main"].size, (WindowSize{400, 300}));
+}
+
 }  // namespace
 }  // namespace tovaru::shell::gtk
