@@ -243,9 +243,4 @@ void FindBar::forget_announcements() {
     m_announced.clear();
 }
 
-GtkWidget* FindBar::focus_target() const {
-    if (!m_bar || !gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(m_bar))) return nullptr;
-    return m_entry;
-}
-
 }  // namespace tovaru::shell::gtk

@@ -34,9 +34,6 @@ public:
     void open();
     void next();
     void previous();
-    // Where the window's F6 puts the focus: the entry; nullptr while closed.
-    GtkWidget* focus_target() const;
-
     // Where the keyboard focus goes to reach the bar: its entry while the
     // bar is open, else nullptr.
     GtkWidget* focus_target() const;
