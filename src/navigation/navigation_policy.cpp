@@ -199,7 +199,10 @@ bool NavigationPolicy::carry_out(NavigationOutcome outcome, const shell::Navigat
             // The window is never asked to navigate from inside its own
             // navigation callback: the request is made on the main loop
             // once this callback has returned.
-            m_app->post_task([app = m_app] { navigate_home_path(app, "/app"); });
+            // Held weakly: the task must not keep the application alive.
+            m_app->post_task([weak = std::weak_ptr<shell::AppHandle>(m_app)] {
+                if (auto app = weak.lock()) navigate_home_path(app, "/app");
+            });
             return false;
         case NavigationOutcome::start_sign_in:
             start_browser_sign_in(m_app, request.url, m_language);
