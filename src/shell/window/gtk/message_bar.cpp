@@ -135,7 +135,12 @@ void MessageBar::show(WindowMessage message) {
     set_buttons(had_focus);
 
     std::string text = std::move(message.text);
-    if (m_replaced_unread) text += " " + m_texts.and_more(m_replaced_unread);
+    if (m_replaced_unread) {
+        // Appended piece by piece: GCC 12 at -O3 misreads `" " + string`
+        // as an overlapping copy.
+        text.push_back(' ');
+        text += m_texts.and_more(m_replaced_unread);
+    }
     gtk_label_set_text(GTK_LABEL(m_label), text.c_str());
     gtk_info_bar_set_message_type(bar, message_type(message.kind));
     // Setting the type names the bar "Information" or "Error" and gives it
