@@ -17,15 +17,17 @@ namespace tovaru {
 //
 // "Closely" is measured from the previous request of the burst, not from its
 // first one, so a long burst (hundreds of frames, decided one at a time on a
-// busy machine) stays one gesture. The engine lets a gesture reach script
-// run later for about a second (a timer set during the click), so a second
-// of quiet ends it.
+// busy machine) stays one gesture. A quarter of a second of quiet ends it:
+// two clicks of the user's own on two links come further apart than that,
+// and a page that spreads requests over the rest of a click's activation
+// (the engine lets a gesture reach a timer for about a second) gets at most
+// a few of them handed over per click.
 class GestureHandOffs {
 public:
     using Clock = std::chrono::steady_clock;
     using Now = std::function<Clock::time_point()>;
 
-    static constexpr std::chrono::milliseconds kSameGestureWithin{1000};
+    static constexpr std::chrono::milliseconds kSameGestureWithin{250};
 
     enum class Verdict {
         hand_off,   // the gesture's first: hand it to the desktop

@@ -137,7 +137,10 @@ const everything = (dir = app.downloads_dir()) => fs.readdirSync(dir).sort();
 const progress_updates = (since) => bus_events({ kind: 'launcher', member: 'Update' }, since)
     .map((event) => event.properties).filter((p) => 'progress' in p || 'progress-visible' in p);
 // The panel's alert for a failed download of `name`.
-const failure_alert = (name) => wait_accessible(app.pid, { role: 'alert', name: new RegExp(name.replace('.', '\\.')) });
+// The panel's row for a failed download: an alert described by the file's
+// name (the window's spoken summary is an alert too, without a description).
+const failure_alert = (name) => wait_accessible(app.pid,
+    { role: 'alert', name: new RegExp(name.replace('.', '\\.')), description: name });
 
 test('a slow download: launcher progress between 0 and 1, its name in the window, then all of it lands', async () => {
     await ensure_app_page();
@@ -152,7 +155,8 @@ test('a slow download: launcher progress between 0 and 1, its name in the window
     const [cancel] = find_accessible(tree, { role: 'push button', name: 'Cancel' });
     assert.ok(cancel, 'a Cancel button');
     assert.equal(cancel.description, 'slow.bin');
-    assert.ok(find_accessible(tree, { role: 'push button', name: 'Close' }).length > 0, 'the panel can be closed');
+    assert.ok(find_accessible(tree, { role: 'push button', name: 'Close downloads' }).length > 0,
+        'the panel can be closed');
     await screenshot('download-running', app.window);
 
     const midway = await wait_bus_event({ kind: 'launcher', member: 'Update',
@@ -256,9 +260,11 @@ const mark_as_ours = (file) => run('python3', ['-c',
 test('a second instance started mid-download leaves the download whole, with no false reason', async () => {
     await ensure_app_page();
     const expected = file_bytes('crawl.bin', 2 << 20);
-    // The window's failure alerts for crawl.bin; an earlier test's may still be listed.
-    const reasons = async () => find_accessible(await accessible_tree(app.pid), { role: 'alert' })
-        .map(accessible_text).filter((text) => /crawl\.bin/.test(text));
+    // The panel's failure rows for crawl.bin (alerts described by the file's
+    // name; the window's spoken summary is another alert); an earlier
+    // test's may still be listed.
+    const reasons = async () => find_accessible(await accessible_tree(app.pid), { role: 'alert', description: 'crawl.bin' })
+        .map(accessible_text);
     const earlier = (await reasons()).length;
     const new_reasons = async () => { const all = await reasons(); return all.length > earlier ? all : []; };
     await app.click('dl-crawl');

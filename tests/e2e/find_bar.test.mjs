@@ -48,8 +48,12 @@ async function heard_through(last, since) {
 // echoes each letter; the page says "selected" when the first match is
 // selected in it.
 async function find(word) {
+    const opened = orca.mark();
     await xdotool('key', 'ctrl+f');
     await xdotool('key', 'ctrl+a', 'BackSpace');
+    // The entry's own name is heard as the focus comes into it, the first
+    // time; on a busy machine that can come late, so it is waited for.
+    await orca.wait_heard(/^Find in page/, { since: opened, timeout: 5000 }).catch(() => null);
     await sleep(1000);
     const since = orca.mark();
     await xdotool('type', word);

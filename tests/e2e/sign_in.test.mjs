@@ -25,11 +25,11 @@ after(async () => {
 
 const fresh_code = () => crypto.randomBytes(24).toString('base64url');  // 32 characters
 
-// The app takes clicks closer together than a second for one gesture, and
+// The app takes clicks closer together than a quarter second for one gesture, and
 // hands a gesture's repeated sign-in start over once.
 let last_click = 0;
-async function after_a_quiet_second() {
-    const wait = last_click + 1200 - Date.now();
+async function after_a_quiet_moment() {
+    const wait = last_click + 400 - Date.now();
     if (wait > 0) await sleep(wait);
 }
 
@@ -37,7 +37,7 @@ async function after_a_quiet_second() {
 async function start_sign_in(link = 'link-signin') {
     await ensure_app_page();
     const logged = app.browser_log().length;
-    await after_a_quiet_second();
+    await after_a_quiet_moment();
     await app.click(link);
     last_click = Date.now();
     const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),
@@ -168,7 +168,7 @@ test('one click that adds twenty sign-in frames hands the browser one sign-in', 
         1` });
     await service.wait_report({ event: 'eval', data: (d) => d.tag === 'burst' }, { since });
     const logged = app.browser_log().length;
-    await after_a_quiet_second();
+    await after_a_quiet_moment();
     await app.click('burst-signin');
     last_click = Date.now();
     const { url } = await app.wait_browser_url((u) => u.startsWith('https://tovaru.test/desktop-login?'),

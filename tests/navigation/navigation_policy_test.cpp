@@ -349,11 +349,11 @@ TEST_F(PolicyWithWindow, OneGestureHandsOneRequestToTheDesktop) {
     EXPECT_TRUE(fake->opened[0].starts_with(home_origin_text() + "/desktop-login?ch=")) << fake->opened[0];
     EXPECT_TRUE(window->messages().empty()) << "what already opened is not offered again";
 
-    // Still the same gesture, each within a second of the one before.
-    clock.advance(std::chrono::milliseconds(900));
+    // Still the same gesture, each within a quarter second of the one before.
+    clock.advance(std::chrono::milliseconds(200));
     EXPECT_EQ(policy.decide_new_window(from_frame("https://example.test/a", UserGesture::present)),
               NewWindowVerdict::cancel);
-    clock.advance(std::chrono::milliseconds(900));
+    clock.advance(std::chrono::milliseconds(200));
     EXPECT_FALSE(policy.decide_navigation(from_frame("mailto:a@b.test", UserGesture::present)));
     EXPECT_EQ(fake->opened.size(), 1u);
     ASSERT_EQ(window->messages().size(), 2u);
@@ -361,8 +361,8 @@ TEST_F(PolicyWithWindow, OneGestureHandsOneRequestToTheDesktop) {
     ASSERT_TRUE(window->press(message_texts(Language::japanese).open));
     EXPECT_EQ(fake->opened.back(), "mailto:a@b.test");
 
-    // A second of quiet: the next click is a gesture of its own.
-    clock.advance(std::chrono::milliseconds(1000));
+    // A quarter second of quiet: the next click is a gesture of its own.
+    clock.advance(GestureHandOffs::kSameGestureWithin);
     EXPECT_FALSE(policy.decide_navigation(from_frame("https://example.test/b", UserGesture::present)));
     EXPECT_EQ(fake->opened.back(), "https://example.test/b");
 }

@@ -44,10 +44,11 @@ function matches(value, expected) {
 
 // Every node of the tree with that role, name, text and state (each given
 // as a string or RegExp, a state as its AT-SPI nick), depth first.
-export function find_accessible(tree, { role, name, text, state } = {}) {
+export function find_accessible(tree, { role, name, text, state, description } = {}) {
     const found = [];
     const walk = (node) => {
         if (matches(node.role, role) && matches(node.name, name) && matches(node.text, text) &&
+            matches(node.description, description) &&
             (state === undefined || node.states?.includes(state))) {
             found.push(node);
         }
