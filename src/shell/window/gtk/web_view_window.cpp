@@ -28,6 +28,11 @@ WebViewWindow::WebViewWindow(GtkWindow* window, WebKitWebView* web_view, ViewCal
       m_presenter(window) {
     // The page takes all the room the bars and the panel leave it.
     gtk_box_pack_start(GTK_BOX(m_column), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    // Made with the window, before it is shown: an empty box that takes no
+    // room, and screen readers meet the window's alert from the start, so
+    // each announcement is heard as the alert showing again.
+    m_announcer = std::make_unique<Announcer>();
+    gtk_box_pack_start(GTK_BOX(m_column), m_announcer->widget(), FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(window), m_column);
     connect_window_actions(*this);
     m_services.downloads.add_observer(*this);
@@ -66,14 +71,7 @@ FindBar& WebViewWindow::find_bar() {
     return *m_find_bar;
 }
 
-// Made at the first announcement; it takes no room.
-Announcer& WebViewWindow::announcer() {
-    if (!m_announcer) {
-        m_announcer = std::make_unique<Announcer>();
-        gtk_box_pack_start(GTK_BOX(m_column), m_announcer->widget(), FALSE, FALSE, 0);
-    }
-    return *m_announcer;
-}
+Announcer& WebViewWindow::announcer() { return *m_announcer; }
 
 // Below the page, only while there is something to show.
 DownloadPanel& WebViewWindow::downloads_panel() {
