@@ -40,6 +40,7 @@
   var home = window.TOVARU_HOME;
   var HOME = typeof home === "string" && home !== "" ? home : BUILT_IN_HOME;
   var timer = 0;
+  var ANNOUNCE_WAIT_MS = 500;
 
   // Screen readers do not hear this page's own live region in every engine,
   // so each change the user waits on is also handed to the window, which
@@ -47,12 +48,13 @@
   // pages; in a plain browser there is no bridge and the live region is all
   // there is. A text is not handed over twice in a row.
   var said = "";
+  // Returns the call under way, if the text was handed over.
   function say(words) {
-    if (words === said) return;
+    if (words === said) return null;
     said = words;
     var internals = window.__TOVARU_INTERNALS__;
-    if (internals && typeof internals.invoke === "function")
-      internals.invoke("announce", { text: words }).then(null, function () {});
+    if (!internals || typeof internals.invoke !== "function") return null;
+    return internals.invoke("announce", { text: words }).then(null, function () {});
   }
   var connectingNotice = setTimeout(function () {
     say(text.wait);
@@ -94,8 +96,23 @@
     tryOpen();
   });
   window.addEventListener("online", function () {
-    say(text.busy);
-    tryOpen();
+    // The window gets the text before the attempt: a service that answers
+    // at once replaces this page, and a call still under way would be cut
+    // off with it, so the user would never hear it connecting. The attempt
+    // waits for the call, ANNOUNCE_WAIT_MS at the most.
+    var told = say(text.busy);
+    if (!told) {
+      tryOpen();
+      return;
+    }
+    var started = false;
+    function attempt() {
+      if (started) return;
+      started = true;
+      tryOpen();
+    }
+    told.then(attempt, attempt);
+    setTimeout(attempt, ANNOUNCE_WAIT_MS);
   });
   tryOpen();
 })();
