@@ -28,6 +28,11 @@ public:
     using Now = std::function<Clock::time_point()>;
 
     static constexpr std::chrono::milliseconds kSameGestureWithin{250};
+    // What was just handed over, asked for again with a gesture, is dropped
+    // for longer: a click whose handler adds many frames of one address on a
+    // busy machine may be decided in bursts further apart than the above,
+    // and a second hand-off of the same address opens nothing new.
+    static constexpr std::chrono::milliseconds kSameDestinationWithin{2000};
 
     enum class Verdict {
         hand_off,   // the gesture's first: hand it to the desktop
@@ -46,6 +51,7 @@ private:
     Now m_now;
     std::optional<Clock::time_point> m_last_request;
     std::string m_handed_over;
+    std::optional<Clock::time_point> m_last_same_destination;
 };
 
 }  // namespace tovaru

@@ -25,11 +25,12 @@ after(async () => {
 
 const fresh_code = () => crypto.randomBytes(24).toString('base64url');  // 32 characters
 
-// The app takes clicks closer together than a quarter second for one gesture, and
+// The app takes clicks closer together than a quarter second for one gesture, and a
+// repeat of what it just handed over within two seconds for the same one, and
 // hands a gesture's repeated sign-in start over once.
 let last_click = 0;
 async function after_a_quiet_moment() {
-    const wait = last_click + 400 - Date.now();
+    const wait = last_click + 2200 - Date.now();
     if (wait > 0) await sleep(wait);
 }
 

@@ -348,6 +348,11 @@ TEST_F(PolicyWithWindow, OneGestureHandsOneRequestToTheDesktop) {
     ASSERT_EQ(fake->opened.size(), 1u);
     EXPECT_TRUE(fake->opened[0].starts_with(home_origin_text() + "/desktop-login?ch=")) << fake->opened[0];
     EXPECT_TRUE(window->messages().empty()) << "what already opened is not offered again";
+    // Frames of one address decided in bursts further apart (a busy
+    // machine) still open it once.
+    clock.advance(GestureHandOffs::kSameGestureWithin + std::chrono::milliseconds(50));
+    EXPECT_FALSE(policy.decide_navigation(from_frame("{home}/api/auth/quendo/start", UserGesture::present)));
+    EXPECT_EQ(fake->opened.size(), 1u);
 
     // Still the same gesture, each within a quarter second of the one before.
     clock.advance(std::chrono::milliseconds(200));
