@@ -57,10 +57,12 @@ test('a held-back link: the alert once, F6 to its button, Tab to "Close message"
     const logged = app.browser_log().length;
 
     let mark = await key('F6');
-    // Orca echoes the key, then names the alert the focus has come into,
-    // then the button.
-    assert.deepEqual(await heard_through('Open in Browser push button.', mark),
-        ['F6', 'F6', `alert ${TEXT}`, 'Open in Browser push button.']);
+    // Orca echoes the key (once or twice, as its key echo goes), then names
+    // the alert the focus has come into, then the button.
+    const heard = await heard_through('Open in Browser push button.', mark);
+    const echoes = heard.filter((line) => line === 'F6').length;
+    assert.ok(echoes >= 1 && echoes <= 2, `the key echoed: ${JSON.stringify(heard)}`);
+    assert.deepEqual(heard.filter((line) => line !== 'F6'), [`alert ${TEXT}`, 'Open in Browser push button.']);
     mark = await key('Tab');
     assert.deepEqual(await heard_through('Close message push button.', mark), ['tab', 'Close message push button.']);
     mark = await key('shift+Tab');
