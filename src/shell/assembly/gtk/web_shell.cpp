@@ -183,25 +183,23 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     // names that origin, be read by that caller only.
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kCommandScheme);
 
-    connect_download_signals(
-        m_context.get(), {&m_app->downloads(), download_texts(native_language_from_environment()),
-                          [app = m_app.get()](const std::string& label, WindowMessage message) {
-                              if (auto window = app->find_window(label)) window->show_message(std::move(message));
-                          }});
-    // The desktop says why a download failed while its window is elsewhere.
-    m_failure_notices = std::make_unique<FailureNotices>(
-        m_app->notifier(), m_config.product_name, [app = m_app.get()](const std::string& label) {
-            auto window = app->find_window(label);
-            return window && window->is_focused().value_or(false);
-        });
+    const auto texts = download_texts(native_language_from_environment());
+    const auto show_message = [app = m_app.get()](const std::string& label, WindowMessage message) {
+        if (auto window = app->find_window(label)) window->show_message(std::move(message));
+    };
+    connect_download_signals(m_context.get(), {&m_app->downloads(), texts, show_message});
+    // The desktop tells of downloads only while their window is elsewhere.
+    const auto window_is_focused = [app = m_app.get()](const std::string& label) {
+        auto window = app->find_window(label);
+        return window && window->is_focused().value_or(false);
+    };
+    // Why a download failed.
+    m_failure_notices =
+        std::make_unique<FailureNotices>(m_app->notifier(), m_config.product_name, window_is_focused);
     m_app->downloads().add_observer(*m_failure_notices);
-    // And what finished, once per burst, in the same case.
-    m_finished_notices = std::make_unique<FinishedNotices>(
-        m_app->notifier(), m_app->file_viewer(), download_texts(native_language_from_environment()),
-        [app = m_app.get()](const std::string& label) {
-            auto window = app->find_window(label);
-            return window && window->is_focused().value_or(false);
-        });
+    // And what finished, once per burst.
+    m_finished_notices =
+        std::make_unique<FinishedNotices>(m_app->notifier(), m_app->file_viewer(), texts, window_is_focused);
     m_app->downloads().add_observer(*m_finished_notices);
     enable_spell_checking(m_context.get());
 }
