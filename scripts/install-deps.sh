@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on a Debian 12 machine:
+# Installs what building, running and testing need on a Debian 12 (bookworm)
+# or Debian 13 (trixie) machine:
 # Debian packages (as root, or through sudo); a Node.js for the page and
 # end-to-end tests when the one on PATH is missing or too old (the official
 # binary from the npm registry, pinned in tools/node/<processor>/, into
@@ -9,14 +10,19 @@
 #
 # Everything is decided before anything is fetched, so that a missing piece
 # is known at once rather than after the long apt run. apt's and npm's output
-# goes to build-test/test-logs/ (set-up-apt.log, set-up-npm.log); a failing
-# step prints one line: what failed, why, and which log has the rest.
+# goes to build-test/test-logs/ (set-up-apt.log, set-up-npm.log; another
+# first part of the name with TOVARU_SET_UP_LOG_NAME, so that a caller keeps
+# the test command's logs); a failing step prints one line: what failed, why,
+# and which log has the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # (the unversioned clang, its sanitizer runtimes and llvm, for the
+  # symbolizer that names functions and lines in fuzz and sanitizer reports,
+  # all follow the release's default LLVM: 14 on Debian 12, 19 on Debian 13)
+  build-essential cmake ninja-build pkg-config clang libclang-rt-dev llvm
   # the app's libraries
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   # the Public Suffix List: the library, and the list Debian keeps current
@@ -51,8 +57,9 @@ packages=(
 
 logs=build-test/test-logs
 mkdir -p "$logs"
-apt_log=$logs/set-up-apt.log
-npm_log=$logs/set-up-npm.log
+log_name=${TOVARU_SET_UP_LOG_NAME:-set-up}
+apt_log=$logs/$log_name-apt.log
+npm_log=$logs/$log_name-npm.log
 : >"$apt_log"
 : >"$npm_log"
 
@@ -82,8 +89,30 @@ run_step() {
 
 # ---- checks: nothing is fetched or installed before all of them pass ------------
 step="checking the machine"
+# The package names above are the ones both releases have; a release this
+# set-up has not been tried on stops here rather than halfway through apt.
+# (TOVARU_OS_RELEASE_FILE stands in for /etc/os-release in tests.)
+os_release=${TOVARU_OS_RELEASE_FILE:-/etc/os-release}
+[ -r "$os_release" ] || os_release=/usr/lib/os-release
+os_id="" os_version="" os_name=""
+if [ -r "$os_release" ]; then
+  while IFS='=' read -r key value; do
+    value=${value#[\"\']} value=${value%[\"\']}
+    case $key in
+      ID) os_id=$value ;;
+      VERSION_ID) os_version=$value ;;
+      PRETTY_NAME) os_name=$value ;;
+    esac
+  done <"$os_release"
+fi
+case "$os_id $os_version" in
+  "debian 12") release="Debian 12 (bookworm)" ;;
+  "debian 13") release="Debian 13 (trixie)" ;;
+  *) fail "$step" "this set-up is for Debian 12 (bookworm) and Debian 13 (trixie); this machine is ${os_name:-not known (no os-release file)}" ;;
+esac
+echo "Setting up for $release"
 command -v apt-get >/dev/null && command -v dpkg-query >/dev/null ||
-  fail "$step" "apt-get and dpkg-query not found; this set-up is for Debian 12"
+  fail "$step" "apt-get and dpkg-query not found on $release"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || fail "$step" "not root, and sudo is not installed: run this as root"

@@ -11,7 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+# The set-up's apt and npm logs go beside the test command's under names of
+# their own, so that a demo leaves the last test run's logs as they were.
+TOVARU_SET_UP_LOG_NAME=run-set-up scripts/install-deps.sh
 # The demo's harness runs on the set-up's Node.js when the one on PATH is too old.
 source scripts/node-path.sh
 

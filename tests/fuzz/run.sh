@@ -13,6 +13,15 @@ targets=${*:-"sign_in_request launch_message window_state url download_name desk
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOVARU_FUZZ=ON \
   -DTOVARU_HOME_ORIGIN=https://tovaru.test >/dev/null || exit 1
 
+# Reports name functions and lines only with a symbolizer, best the one of the
+# compiler's own LLVM (the set-up's llvm package); without one they are bare
+# addresses. UBSan's reports get their stack too.
+symbolizer=$(clang -print-prog-name=llvm-symbolizer 2>/dev/null)
+[ -x "$symbolizer" ] || symbolizer=$(command -v llvm-symbolizer 2>/dev/null)
+if [ -n "$symbolizer" ]; then export ASAN_SYMBOLIZER_PATH="$symbolizer"; fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}symbolize=1"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:symbolize=1"
+
 # The checked-in seeds stay as they are; new inputs go to a scratch copy, and
 # any crashing input is kept in the build directory.
 work=$(mktemp -d)
@@ -49,5 +58,32 @@ $target: FOUND SOMETHING; input kept: ${found:-none}"
     failed=1
   fi
 done
+# A finding helps only if its report says where. The probe target fails on
+# purpose on one input; its report must name the function and the line that
+# failed. Its report holds the line the test command counts as a finding, so
+# it is shown only when the check fails, without that line; a pass prints a
+# "Done 1 runs" line, which the test command counts as one target that ran.
+probe_source="$root/tests/fuzz/report_probe_fuzz.cpp"
+probe_line=$(grep -n 'report-probe: the read past the end' "$probe_source" | cut -d: -f1)
+if ! cmake --build "$build" --target report_probe_fuzz -j2 >"$work/probe.build.log" 2>&1; then
+  cat "$work/probe.build.log" >&2
+  summary="$summary
+reports: the probe target did not build"
+  failed=1
+else
+  printf overflow >"$work/probe-input"
+  "$build/tests/fuzz/report_probe_fuzz" -artifact_prefix="$work/probe-" "$work/probe-input" >"$work/probe.log" 2>&1
+  if grep -Eq "#[0-9]+ 0x[0-9a-f]+ in [^/]*read_past_end[^/]* [^ ]*/tests/fuzz/report_probe_fuzz\.cpp:$probe_line:" "$work/probe.log"; then
+    echo "Done 1 runs of report_probe: its report names read_past_end at report_probe_fuzz.cpp:$probe_line" >&2
+    summary="$summary
+reports: name the function and line (symbolizer: $symbolizer)"
+  else
+    sed -e '/Test unit written to/d' -e 's/^/report_probe: /' "$work/probe.log" >&2
+    summary="$summary
+reports: the probe's report does not name read_past_end at report_probe_fuzz.cpp:$probe_line (symbolizer: ${symbolizer:-none found; scripts/install-deps.sh installs llvm})"
+    failed=1
+  fi
+fi
+
 echo "fuzzing, $seconds s per target:$summary"
 exit $failed

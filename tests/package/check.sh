@@ -37,17 +37,36 @@ check "cpack -G DEB makes $(basename "$deb")" test -f "$deb"
 [ -f "$deb" ] || exit 1
 
 field() { dpkg-deb --field "$deb" "$1"; }
+# The names a package provides, one a line, without versions: the installed
+# package's, else the candidate apt knows.
+provided_by() {
+  local provides
+  provides=$(dpkg-query -W -f='${Provides}\n' "$1" 2>/dev/null)
+  [ -n "$provides" ] ||
+    provides=$(apt-cache show --no-all-versions "$1" 2>/dev/null | sed -n 's/^Provides: //p')
+  sed -E 's/ *\([^)]*\)//g; s/ *, */\n/g; s/^ +//' <<<"$provides" | grep .
+}
 fields_are_sound() {
   local depends recommends
   depends=$(field Depends) recommends=$(field Recommends)
   [ "$(field Package)" = tovaru-desktop ] || { echo "Package: $(field Package)"; return 1; }
   [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version)"; return 1; }
   [ "$(field Architecture)" = "$arch" ] || { echo "Architecture: $(field Architecture)"; return 1; }
-  # Computed from the linked libraries, so these must all be there.
+  # Computed from the linked libraries, so these must all be there. Debian 13
+  # renamed many library packages (the 64-bit time move: libglib2.0-0t64); a
+  # renamed package still provides the old name, so a dependency counts for a
+  # library when it is that library or, as installed here, provides it.
   local names library
   names=$(sed -E 's/ *\([^)]*\)//g; s/ *[,|] */\n/g' <<<"$depends")
+  local satisfied
+  satisfied=$(
+    for name in $names; do
+      echo "$name"
+      provided_by "$name"
+    done
+  )
   for library in libc6 libstdc++6 libglib2.0-0 libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1 libpsl5; do
-    grep -qxF "$library" <<<"$names" || { echo "Depends lacks $library: $depends"; return 1; }
+    grep -qxF "$library" <<<"$satisfied" || { echo "Depends lacks $library: $depends"; return 1; }
   done
   for package in fonts-noto-cjk gstreamer1.0-plugins-good gstreamer1.0-libav publicsuffix; do
     grep -q "$package" <<<"$recommends" || { echo "Recommends lacks $package: $recommends"; return 1; }
