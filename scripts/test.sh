@@ -74,6 +74,13 @@ count_gtest() {
   failed=$(awk '/^\[  FAILED  \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
   skipped=$(awk '/^\[  SKIPPED \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
   extra=""
+  # A skipped test's output: "[ RUN      ] Suite.Name", "<file>:<line>: Skipped",
+  # the reason (one line or more), "[  SKIPPED ] Suite.Name (N ms)".
+  awk '/^\[ RUN      \] / { name = $4; reason = ""; taking = 0; next }
+       / Skipped$/ && name != "" { taking = 1; next }
+       /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { print $4 ": " (reason == "" ? "no reason given" : reason); taking = 0; next }
+       taking && /^\[/ { taking = 0 }
+       taking { reason = reason == "" ? $0 : reason " " $0 }' "$log" >"$skip_notes"
 }
 
 # libFuzzer: one "Done N runs" line per target that ran to its time limit; a
