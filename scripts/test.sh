@@ -6,7 +6,9 @@
 # checks.
 #
 # Each stage prints one line: its verdict, counts, time and log file, then the
-# reason of each skipped test. The full output of every stage is kept in
+# reason of each skipped test. Every stage runs with a home and XDG folders of
+# its own in build-test/homes/, and the last stage checks that the real home
+# was left as it was. The full output of every stage is kept in
 # build-test/test-logs/; what failed (a failed test's output, or the end of
 # the log) is shown only for a stage that failed. The last line reads "N passed, N failed"
 # (", N skipped" when some were) and the exit status is non-zero if anything
@@ -58,7 +60,7 @@ count_tap() {
     passed=$((passed + $(grep -cE '^ok - ' "$log")))
     failed=$((failed + $(grep -cE '^not ok - ' "$log")))
   else
-    passed=$(grep -cE '^ok ' "$log")
+    passed=$(grep -E '^ok ' "$log" | grep -cv ' # SKIP')
     failed=$(grep -cE '^not ok ' "$log")
     skipped=0
   fi
@@ -74,6 +76,13 @@ count_gtest() {
   failed=$(awk '/^\[  FAILED  \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
   skipped=$(awk '/^\[  SKIPPED \] [0-9]+ test/ { s += $4 } END { print s + 0 }' "$log")
   extra=""
+  # A skipped test's output: "[ RUN      ] Suite.Name", "<file>:<line>: Skipped",
+  # the reason (one line or more), "[  SKIPPED ] Suite.Name (N ms)".
+  awk '/^\[ RUN      \] / { name = $4; reason = ""; taking = 0; next }
+       / Skipped$/ && name != "" { taking = 1; next }
+       /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { print $4 ": " (reason == "" ? "no reason given" : reason); taking = 0; next }
+       taking && /^\[/ { taking = 0 }
+       taking { reason = reason == "" ? $0 : reason " " $0 }' "$log" >"$skip_notes"
 }
 
 # libFuzzer: one "Done N runs" line per target that ran to its time limit; a
@@ -110,10 +119,61 @@ show_tap() {
   grep -E '^# ' "$1" | grep -vE '^# (Subtest|tests|suites|pass|fail|cancelled|skipped|todo|duration_ms)' | tail -n 40
 }
 
+# ---- a home of its own for every stage --------------------------------------
+# Whatever the stages' programs keep in a home (the engine's caches and data,
+# dconf's settings, Chromium's profile and crash reports, the accessibility
+# bus, mesa's shader cache, npm's cache and logs) goes to build-test/homes/<stage>,
+# made empty at the start of each run, and never to the real home; and no stage
+# sees what the user's desktop or an earlier run left there.
+real_home=$HOME
+homes=$PWD/$build/homes
+rm -rf "$homes"
+
+# ccache's settings and cache belong to the user and are found through the
+# real home: pinned before HOME changes, so the builds keep using them.
+if command -v ccache >/dev/null && [ -z "${CCACHE_DIR:-}" ]; then
+  if [ -z "${CCACHE_CONFIGPATH:-}" ]; then
+    if [ -d "$HOME/.ccache" ]; then
+      export CCACHE_CONFIGPATH=$HOME/.ccache/ccache.conf
+    else
+      export CCACHE_CONFIGPATH=${XDG_CONFIG_HOME:-$HOME/.config}/ccache/ccache.conf
+    fi
+  fi
+  CCACHE_DIR=$(ccache -k cache_dir 2>/dev/null) && [ -n "$CCACHE_DIR" ] && export CCACHE_DIR
+fi
+
+# use_stage_home <name>: point HOME and the XDG folders at the stage's own.
+use_stage_home() {
+  local dir=$homes/${1// /-}
+  mkdir -p "$dir/.config" "$dir/.local/share" "$dir/.local/state" "$dir/.cache"
+  export HOME=$dir XDG_CONFIG_HOME=$dir/.config XDG_DATA_HOME=$dir/.local/share \
+    XDG_STATE_HOME=$dir/.local/state XDG_CACHE_HOME=$dir/.cache
+  # The runtime folder holds sockets, whose paths may not be longer than
+  # 107 bytes: a deep working tree gets one in /tmp instead (removed at exit).
+  XDG_RUNTIME_DIR=$dir/runtime
+  if [ ${#XDG_RUNTIME_DIR} -gt 60 ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d /tmp/tovaru-test-runtime.XXXXXX)
+    echo "$XDG_RUNTIME_DIR" >>"$homes/.runtime-folders"
+  fi
+  install -d -m 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+  # The desktop session's bus and compositor live in the real runtime folder,
+  # and what they start writes to the real home.
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+  # npm keeps its cache and logs in the build folder, across runs; the user's
+  # own settings (a registry, a proxy) still apply.
+  export npm_config_cache=$PWD/$build/npm-cache
+  [ -n "${npm_config_userconfig:-}" ] || export npm_config_userconfig=$real_home/.npmrc
+}
+remove_runtime_folders() {
+  [ -f "$homes/.runtime-folders" ] && xargs -r rm -rf <"$homes/.runtime-folders"
+  return 0
+}
+
 # ---- running a stage ----------------------------------------------------------
 failed_stages=()
 skip_notes=$(mktemp)
-trap 'rm -f "$skip_notes"' EXIT
+trap 'rm -f "$skip_notes"; remove_runtime_folders' EXIT
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
@@ -125,7 +185,7 @@ stage() {
   local started=$SECONDS status
   # The name first, so a long stage shows what it is busy with.
   printf '%-18s ' "$name"
-  "$@" >"$log" 2>&1
+  (use_stage_home "$name" && "$@") >"$log" 2>&1
   status=$?
   : >"$skip_notes"
   "count_$counter" "$log"
@@ -186,6 +246,11 @@ release_build() {
 
 # ---- the stages -----------------------------------------------------------------
 # Adding a stage is one line: stage "<name>" <counter> <command...>
+# What the real home holds before the first stage, for the last one.
+home_check=$PWD/$build/real-home-check
+home_ignored=("$PWD")
+[ -n "${CCACHE_DIR:-}" ] && home_ignored+=("$CCACHE_DIR")
+tests/real_home_check.sh before "$home_check" "$real_home" "${home_ignored[@]}"
 stop_if_failed stage "set-up" none scripts/install-deps.sh
 # The page and end-to-end stages run on the set-up's Node.js when the one on
 # PATH is too old.
@@ -204,6 +269,7 @@ stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap test
 stage "fuzzing" fuzz tests/fuzz/run.sh
 stage "end-to-end tests" tap env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh --test-reporter=tap
 stage "package" tap tests/package/check.sh "$build"
+stage "home untouched" tap tests/real_home_check.sh after "$home_check" "$real_home" "${home_ignored[@]}"
 
 summary
 [ "$total_failed" -eq 0 ] && ((${#failed_stages[@]} == 0))

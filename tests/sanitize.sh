@@ -33,7 +33,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=()
 for target in "${targets[@]}"; do
     echo "--- $target (ASan + UBSan)"
-    "$build/tests/$target" --gtest_brief=1 || failed+=("$target")
+    # Not brief: each skipped test's name and reason stay together in the log.
+    "$build/tests/$target" || failed+=("$target")
 done
 if ((${#failed[@]})); then
     echo "sanitizers: failed in ${failed[*]}" >&2

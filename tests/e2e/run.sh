@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end tests: the real tovaru-desktop, built with the home origin
 # https://tovaru.test, against the fake service in a private network, mount
-# and process namespace with its own display and session bus. Needs root (or
-# unprivileged user namespaces). Bounded by TOVARU_E2E_TIMEOUT (default 600 s).
+# and process namespace with its own display and session bus. Runs as root or
+# as a user (the kernel must then allow unprivileged user namespaces).
+# Bounded by TOVARU_E2E_TIMEOUT (default 600 s).
 #
 # Every file runs under Xvfb (X11); then the files whose behaviour differs on
 # Wayland (WAYLAND_FILES below) run again under headless sway, when sway is
-# installed and TOVARU_E2E_WAYLAND is not 0.
+# installed and TOVARU_E2E_WAYLAND is not 0; otherwise each of those files is
+# reported as one skipped test with the reason.
 #
 # Usage:
 #   tests/e2e/run.sh                                  every test file
@@ -48,16 +50,31 @@ for file in "${files[@]}"; do
         [ "$(basename "$file")" = "$name" ] && wayland_files+=("$file")
     done
 done
-if [ ${#wayland_files[@]} -gt 0 ] && [ "${TOVARU_E2E_WAYLAND:-1}" != 0 ]; then
-    if command -v sway >/dev/null && [ "$(id -u)" = 0 ]; then
+# Why the Wayland run cannot happen here, if it cannot.
+wayland_skip_reason() {
+    if [ "${TOVARU_E2E_WAYLAND:-1}" = 0 ]; then
+        echo "TOVARU_E2E_WAYLAND=0"
+    elif ! command -v sway >/dev/null; then
+        echo "sway is not installed"
+    fi
+}
+if [ ${#wayland_files[@]} -gt 0 ]; then
+    reason=$(wayland_skip_reason)
+    if [ -z "$reason" ]; then
         echo "e2e: the same cases on Wayland (headless sway)"
         # namespace.sh replaces out/logs; the X11 run's logs stay apart.
         [ -d "$here/out/logs" ] && mv "$here/out/logs" "$here/out/logs-x11"
         TOVARU_E2E_DISPLAY=sway "$here/harness/namespace.sh" node --test --test-concurrency=1 \
             "${node_options[@]}" "${wayland_files[@]}" || status=$?
     else
-        # sway must run as an unprivileged uid that the namespace can map.
-        echo "e2e: Wayland run skipped (needs sway, run as root)" >&2
+        # One skipped test per file in TAP's words, so that whoever reads the
+        # report (the test command's counts among them) sees what did not run
+        # and why.
+        number=0
+        for file in "${wayland_files[@]}"; do
+            number=$((number + 1))
+            echo "ok $number - $(basename "$file") on Wayland # SKIP $reason"
+        done
     fi
 fi
 exit "$status"

@@ -23,7 +23,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 work=$(mktemp -d /tmp/tovaru-e2e.XXXXXX)
-# sway runs as nobody and must reach its own folder below this one.
+# sway runs as another uid (sway.sh) and must reach its own folder below this one.
 chmod 755 "$work"
 export TOVARU_E2E_WORK=$work
 if [ "${TOVARU_E2E_DISPLAY:-}" = host ]; then

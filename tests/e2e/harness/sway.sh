@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
 # Starts headless sway for the Wayland run (sourced by inside.sh). sway will
-# not run as root, so it runs as nobody (65534) with a runtime folder of its
-# own; the app and the tools run as root and reach it through absolute
-# socket paths. Exports WAYLAND_DISPLAY and SWAYSOCK, and unsets DISPLAY.
+# not run as root, nor as anyone who could become root again, so it runs with
+# a runtime folder of its own as an unprivileged uid; the app and the tools
+# reach it through absolute socket paths. Exports WAYLAND_DISPLAY and
+# SWAYSOCK, and unsets DISPLAY.
+#
+# Started by root, the namespace maps every uid and sway runs as nobody
+# (65534). Started by a user, the namespace maps only that user (as root), so
+# sway gets a user namespace of its own inside it in which the same user is
+# nobody: still the same process tree and pids for the tests, and the files it
+# makes are the user's.
 sway_dir=$work/sway
 mkdir -p "$sway_dir/runtime"
-chown 65534:65534 "$sway_dir/runtime"
 chmod 700 "$sway_dir/runtime"
+# Whether uid 65534 exists in this namespace (a range of /proc/self/uid_map).
+nobody_is_mapped() {
+    awk '$1 <= 65534 && 65534 < $1 + $3 { found = 1 } END { exit !found }' /proc/self/uid_map
+}
+if nobody_is_mapped; then
+    chown 65534:65534 "$sway_dir/runtime"
+    as_unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+    as_unprivileged=(unshare --map-user=65534 --map-group=65534)
+fi
 cat > "$sway_dir/config" <<'CONFIG'
 xwayland disable
 output HEADLESS-1 resolution 1920x1080 position 0 0
@@ -19,7 +35,7 @@ CONFIG
 chmod 644 "$sway_dir/config"
 env -i PATH="$PATH" XDG_RUNTIME_DIR="$sway_dir/runtime" HOME="$sway_dir" \
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
-    setpriv --reuid=65534 --regid=65534 --clear-groups sway -d -c "$sway_dir/config" \
+    "${as_unprivileged[@]}" sway -d -c "$sway_dir/config" \
     >"$work/sway.log" 2>&1 &
 for _ in $(seq 100); do
     socket=$(ls "$sway_dir"/runtime/wayland-* 2>/dev/null | grep -v '\.lock$' | head -n1 || true)

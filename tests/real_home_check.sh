@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Whether a run of the test command wrote anything into the real home. The
+# stages run with homes of their own (scripts/test.sh), so a file that appears
+# or changes in the real home during the run means a program found it some
+# other way (the password database, a hard-coded path) and leaked there.
+#
+# Usage:
+#   real_home_check.sh before STATE HOME [KEPT...]   at the start of the run
+#   real_home_check.sh after  STATE HOME [KEPT...]   at the end: one TAP test
+# STATE is a folder of the check's own; KEPT are absolute paths the run may
+# write to (the working tree, ccache's cache). Also left out: the histories
+# and notes that interactive programs of the same user keep (shells, less,
+# vim, sudo), and TOVARU_TEST_HOME_IGNORE, paths relative to HOME separated by
+# ":" (shell patterns allowed), for what other programs on the machine write
+# during the run. TOVARU_TEST_HOME_CHECK=0 skips the check.
+#
+# Cheap on a large home: "before" lists only the folders; "after" walks once
+# for files whose status changed since then (ctime, which no program can set
+# back) and for folders that were not there. Files that went away are not
+# looked for.
+set -uo pipefail
+mode=$1 state=$2 home=$3
+shift 3
+kept=("$@")
+
+ignored=(".*_history" ".lesshst" ".viminfo" ".sudo_as_admin_successful" ".python_history")
+IFS=: read -r -a extra <<<"${TOVARU_TEST_HOME_IGNORE:-}"
+ignored+=("${extra[@]}")
+
+# find's expression that matches what is left out, to prune it.
+left_out=()
+for path in "${kept[@]}"; do left_out+=(-path "$path" -o); done
+for pattern in "${ignored[@]}"; do
+    [ -n "$pattern" ] && left_out+=(-path "$home/$pattern" -o)
+done
+left_out+=(-false)
+
+# walk <find tests...>: the paths below the home that pass, NUL-separated.
+walk() {
+    find "$home" -xdev \( "${left_out[@]}" \) -prune -o "$@" -print0 2>/dev/null
+}
+
+if [ "$mode" = before ]; then
+    rm -rf "$state"
+    mkdir -p "$state"
+    [ -d "$home" ] || exit 0
+    # The mark first: whatever changes while the folders are listed counts.
+    touch "$state/mark"
+    walk -mindepth 1 -type d | sort -z >"$state/folders"
+    exit 0
+fi
+
+title="the run wrote nothing into $home"
+if [ "${TOVARU_TEST_HOME_CHECK:-1}" = 0 ]; then
+    echo "ok 1 - $title # SKIP TOVARU_TEST_HOME_CHECK=0"
+    exit 0
+fi
+if [ ! -f "$state/mark" ]; then
+    echo "ok 1 - $title # SKIP there is no home folder to check"
+    exit 0
+fi
+
+new_folders=$(walk -mindepth 1 -type d | sort -z | comm -z -13 "$state/folders" - | tr '\0' '\n')
+changed_files=$(walk ! -type d -cnewer "$state/mark" | tr '\0' '\n' | sort)
+
+# One line per finding, relative to the home: a new folder once, with the
+# number of files in it, rather than each file below it.
+report=$(awk -v home="$home/" '
+    function inside_new(path,   i) {
+        for (i = 1; i <= n; i++) if (index(path, tops[i] "/") == 1) return i
+        return 0
+    }
+    FNR == NR { if ($0 != "" && !inside_new($0)) tops[++n] = $0; next }
+    $0 != "" { i = inside_new($0); if (i) count[i]++; else print "written: " substr($0, length(home) + 1) }
+    END { for (i = 1; i <= n; i++) printf "new folder: %s/ (%d files)\n", substr(tops[i], length(home) + 1), count[i] }
+' <(printf '%s\n' "$new_folders") <(printf '%s\n' "$changed_files"))
+
+if [ -z "$report" ]; then
+    echo "ok 1 - $title"
+    exit 0
+fi
+echo "not ok 1 - $title"
+echo "  ---"
+echo "  found (TOVARU_TEST_HOME_IGNORE leaves out what other programs wrote):"
+sed 's/^/    - /' <<<"$report" | head -n 60
+echo "  ..."
+exit 1
