@@ -16,6 +16,7 @@ import {
     activation_token, blur_all, bus_mark, ensure_app_page, on_wayland, screenshot, service, start_app,
     sway_windows, swaymsg, wait_app_page, wait_bus_event, wait_for,
 } from './harness/lib.mjs';
+import { unbacked_activation_token } from './harness/desktop.mjs';
 
 const run = promisify(execFile);
 const APP_ID = path.basename(fs.readdirSync('data').find((f) => f.endsWith('.desktop')), '.desktop');
@@ -29,6 +30,14 @@ before(async () => {
 after(async () => {
     await app?.stop();
 });
+
+// On Wayland the app logs its requests to the compositor (WAYLAND_DEBUG), so
+// that a test can tell which token it activated its window with.
+const WAYLAND_LOG = on_wayland ? { WAYLAND_DEBUG: 'client' } : {};
+
+function activated_with(token) {
+    return app.stderr.includes(`.activate("${token}", wl_surface@`);
+}
 
 async function sway_node() {
     return (await sway_windows()).find((w) => w.id === app.window);
@@ -52,7 +61,7 @@ async function focused_or_urgent() {
 
 test('first launch: the start page opens "/app", under the desktop entry\'s app id', async () => {
     const since = await service.mark();
-    app = await start_app({ name: 'presenting' });
+    app = await start_app({ name: 'presenting', env: WAYLAND_LOG });
     const page = await wait_app_page({ since });
     assert.equal(page.href, 'https://tovaru.test/app');
     if (on_wayland) {
@@ -79,7 +88,23 @@ test('a second launch given its launcher\'s token brings the first window forwar
     assert.deepEqual(second, { code: 0, signal: null });
     await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the first window to get the focus' });
     assert.equal(app.exit_status, null);
+    if (on_wayland) assert.ok(activated_with(token), 'the window activated with the launch\'s token');
 });
+
+test('a second launch with a token the compositor will not honour leaves the window focused or asking for attention',
+    { skip: !on_wayland && 'a Wayland token' }, async () => {
+        await look_elsewhere();
+        const token = await unbacked_activation_token();
+        assert.deepEqual(await app.launch_again({ XDG_ACTIVATION_TOKEN: token }), { code: 0, signal: null });
+        const outcome = await wait_for(focused_or_urgent, { timeout: 5000, what: 'the window focused or urgent' });
+        console.log(`# second launch with a token nobody clicked for: ${outcome}`);
+        // The app tried the token it was given before anything of its own.
+        await wait_for(() => activated_with(token), { timeout: 5000, what: 'the window activated with the token' });
+        // Going to the window clears any mark, for the cases that follow.
+        await swaymsg('workspace', '1');
+        await wait_for(async () => !(await sway_node())?.urgent && await app.is_focused(),
+            { timeout: 5000, what: 'the window focused and unmarked' });
+    });
 
 test('a second launch without a token leaves the window focused or asking for attention', async () => {
     await look_elsewhere();
@@ -149,6 +174,7 @@ test('a notification click with the server\'s token brings the window forward', 
         '--object-path', '/org/freedesktop/Notifications', '--method',
         'test.e2e.Control.InvokeActionWithToken', String(note.id), 'default', token]);
     await wait_for(() => app.is_focused(), { timeout: 5000, what: 'the window to get the focus' });
+    if (on_wayland) assert.ok(activated_with(token), 'the window activated with the server\'s token');
 });
 
 test('the browser\'s sign-in callback leaves the window focused or asking for attention', async () => {

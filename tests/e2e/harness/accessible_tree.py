@@ -57,15 +57,29 @@ def action_names(node):
     return [action.get_action_name(i) for i in range(action.get_n_actions())]
 
 
+def role_of(node):
+    """The role by the name the callers use on every AT-SPI version.
+
+    The role's display name changes between versions (a push button is
+    "push button" in AT-SPI 2.46 and "button" in 2.56); the enum value's own
+    name does not. A role newer than this Atspi knows keeps its display name.
+    """
+    try:
+        return Atspi.Role(node.get_role()).value_nick.replace("-", " ")
+    except (ValueError, TypeError, AttributeError):
+        return node.get_role_name()
+
+
 def text_of(node):
-    text = node.get_text_iface()
-    if text is None:
+    if node.get_text_iface() is None:
         return None
-    return text.get_text(0, text.get_character_count())
+    # Called through the interface: newer PyGObject binds the accessible's own
+    # get_text method (no arguments) in place of the Text interface's.
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def describe(node, path, depth, web):
-    role = node.get_role_name()
+    role = role_of(node)
     entry = {
         "role": role,
         "name": node.get_name() or "",

@@ -1,5 +1,7 @@
-// Asks the Wayland compositor for an xdg-activation token and prints it, as a
-// launcher does before it starts a program with XDG_ACTIVATION_TOKEN.
+// Asks the Wayland compositor for an xdg-activation token with no input event
+// behind it and prints it: what a program gets that asks on its own, with no
+// click or key press of the user's to show. Compositors differ on such a
+// token: some focus the window activated with it, others only mark it.
 // Usage: activation_token [app_id]   (WAYLAND_DISPLAY names the compositor)
 #include <stdio.h>
 #include <string.h>
@@ -47,7 +49,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "activation_token: the compositor has no xdg_activation_v1\n");
         return 1;
     }
-    // No surface and no input serial: the compositor's own launcher case.
+    // No surface and no input serial: nothing the user did.
     struct xdg_activation_token_v1 *request = xdg_activation_v1_get_activation_token(activation);
     xdg_activation_token_v1_add_listener(request, &token_listener, NULL);
     if (argc > 1) xdg_activation_token_v1_set_app_id(request, argv[1]);

@@ -54,10 +54,32 @@ async function sway_window(id) {
     return node;
 }
 
-// A token from the compositor, as a launcher gets one for a program it starts.
-export async function activation_token() {
+// A token that a client asks the compositor for with no input event behind
+// it. Some compositors focus for it (sway 1.7); others only mark the window
+// it activates as urgent (sway 1.8 on), as a token nobody clicked for.
+export async function unbacked_activation_token() {
     const { stdout } = await run(path.join(tools, 'activation_token'), [], X_TIMEOUT);
     return stdout.trim();
+}
+
+// A token as a launcher or notification server hands it on for the user's
+// click: made by the compositor for an action it saw. sway makes one for
+// each command it runs (exec) and passes it in XDG_ACTIVATION_TOKEN; the
+// command writes it into sway's runtime folder, which both sway's user and
+// the harness can reach. A sway that gives its commands no token (before
+// 1.8) is one that honours any token: there a client's own stands in.
+let tokens_made = 0;
+export async function activation_token() {
+    tokens_made += 1;
+    const file = path.join(path.dirname(process.env.SWAYSOCK), `activation-token-${process.pid}-${tokens_made}`);
+    // Written aside and renamed, so that the file is whole once it is there.
+    // (sway splits commands at ";" and ",": neither may appear.)
+    await swaymsg('exec', `env >${file}.part && mv ${file}.part ${file}`);
+    const environment = await wait_for(() => fs.existsSync(file) && fs.readFileSync(file, 'utf8'),
+        { timeout: 5000, what: 'the environment of a command sway ran' });
+    fs.rmSync(file, { force: true });
+    const token = environment.match(/^XDG_ACTIVATION_TOKEN=(.+)$/m)?.[1];
+    return token ?? unbacked_activation_token();
 }
 
 // The app's windows that a user can see: mapped and larger than the 1×1
