@@ -1,0 +1,99 @@
+// Downloads with a real screen reader (Orca) listening: a download that
+// finishes, one that fails, and the panel reached with F6 and kept while
+// the focus is in it. Each test states the exact lines heard.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+    accessible_tree, ensure_app_page, find_accessible, focus_window, service, sleep, start_app, wait_accessible,
+    wait_app_page, wait_for, xdotool,
+} from './harness/lib.mjs';
+import { start_orca } from './harness/orca.mjs';
+
+let orca;
+let app;
+
+before(async () => {
+    await service.reset();
+    orca = await start_orca();
+    app = await start_app({ name: 'downloads-heard', accessible: true });
+    await wait_app_page();
+    const since = orca.mark();
+    await focus_window(app.window);
+    await orca.wait_heard('grayed.', { since }).catch(() => null);
+    await sleep(500);
+});
+
+after(async () => {
+    await app?.stop();
+    await orca?.stop();
+});
+
+// Waits for the last of the expected lines, lets anything that would follow
+// arrive, and gives every line heard since the mark.
+async function heard_through(last, since, settle = 1500) {
+    await orca.wait_heard(last, { since, timeout: 30000 });
+    await sleep(settle);
+    return orca.heard(since);
+}
+
+// The page's link is clicked with the pointer, which puts the focus on the
+// page; the engine's own accessible is heard as "grayed." when it does (see
+// screen_reader.test.mjs). That line is the page's, not the download's.
+const downloads_lines = (lines) => lines.filter((line) => line !== 'grayed.');
+
+const panel_showing = async () => find_accessible(await accessible_tree(app.pid), { role: 'panel', name: 'Downloads' })
+    .some((panel) => panel.states.includes('showing'));
+
+test('a finished download: its start and its end, each heard once', async () => {
+    await ensure_app_page();
+    const since = orca.mark();
+    await app.click('dl-report');
+    const heard = await heard_through('alert \u201Creport.pdf\u201D downloaded', since);
+    assert.deepEqual(downloads_lines(heard),
+        ['alert Downloading \u201Creport.pdf\u201D', 'alert \u201Creport.pdf\u201D downloaded']);
+});
+
+test('a failed download: one sentence with its name and why, heard once', async () => {
+    await ensure_app_page();
+    const FAILED = 'Could not download \u201Ccut.bin\u201D. The connection was lost before it was complete.';
+    const since = orca.mark();
+    await app.click('dl-cut');
+    // Its bar is named by the file while it runs.
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'cut.bin' });
+    // Long enough for a second voice (the row's) to be heard, were there one.
+    const heard = await heard_through(`alert ${FAILED}`, since, 3000);
+    assert.deepEqual(downloads_lines(heard), ['alert Downloading \u201Ccut.bin\u201D', `alert ${FAILED}`]);
+    // The reason is still in the panel, to be read there.
+    const tree = await accessible_tree(app.pid);
+    assert.equal(find_accessible(tree, { role: 'label', name: FAILED }).length, 1);
+});
+
+test('F6 into the panel says "Downloads"; it stays while the focus is in it and goes once it has left', async () => {
+    // A burst of its own: the last one's rows are gone with the panel.
+    await wait_for(async () => !(await panel_showing()), { timeout: 30000, what: 'the panel to hide itself' });
+    await ensure_app_page();
+    let since = orca.mark();
+    await app.click('dl-report');
+    await heard_through('alert \u201Creport (2).pdf\u201D downloaded', since, 500);
+
+    since = orca.mark();
+    await xdotool('key', '--clearmodifiers', 'F6');
+    const entered = await heard_through(/push button/, since);
+    // Orca echoes the key (once or twice, as its key echo goes), then names
+    // the panel the focus has come into, then the button.
+    const echoes = entered.filter((line) => line === 'F6').length;
+    assert.ok(echoes >= 1 && echoes <= 2, `the key echoed: ${JSON.stringify(entered)}`);
+    assert.deepEqual(entered.filter((line) => line !== 'F6'), ['Downloads panel', 'Open push button.']);
+
+    // Well past the six seconds after which it would go, and quiet.
+    since = orca.mark();
+    await sleep(9000);
+    assert.ok(await panel_showing(), 'the panel stays while the focus is in it');
+    assert.deepEqual(orca.heard(since), []);
+
+    // F6 again: back to the page; then the panel goes on its own.
+    await xdotool('key', '--clearmodifiers', 'F6');
+    await wait_for(async () => !(await panel_showing()), { timeout: 15000, what: 'the panel to hide itself' });
+});
