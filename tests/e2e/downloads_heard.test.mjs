@@ -38,10 +38,17 @@ async function heard_through(last, since, settle = 1500) {
     return orca.heard(since);
 }
 
-// The page's link is clicked with the pointer, which puts the focus on the
-// page; the engine's own accessible is heard as "grayed." when it does (see
-// screen_reader.test.mjs). That line is the page's, not the download's.
-const downloads_lines = (lines) => lines.filter((line) => line !== 'grayed.');
+// The page's link is clicked with the pointer, which focuses it: the first
+// line heard is the link's own ("Report link.").
+//
+// Orca reads a running progress bar of the active window by itself ("4
+// percent."), at most once in ten seconds as its defaults go; when that
+// falls is the transfer's timing. Such lines are set aside, at most one.
+const PROGRESS = /^\d+ percent\.$/;
+function without_progress(lines) {
+    assert.ok(lines.filter((line) => PROGRESS.test(line)).length <= 1, JSON.stringify(lines));
+    return lines.filter((line) => !PROGRESS.test(line));
+}
 
 const panel_showing = async () => find_accessible(await accessible_tree(app.pid), { role: 'panel', name: 'Downloads' })
     .some((panel) => panel.states.includes('showing'));
@@ -50,9 +57,9 @@ test('a finished download: its start and its end, each heard once', async () => 
     await ensure_app_page();
     const since = orca.mark();
     await app.click('dl-report');
-    const heard = await heard_through('alert \u201Creport.pdf\u201D downloaded', since);
-    assert.deepEqual(downloads_lines(heard),
-        ['alert Downloading \u201Creport.pdf\u201D', 'alert \u201Creport.pdf\u201D downloaded']);
+    const heard = await heard_through('alert \u201Creport.pdf\u201D downloaded.', since);
+    assert.deepEqual(without_progress(heard),
+        ['Report link.', 'alert Downloading \u201Creport.pdf\u201D', 'alert \u201Creport.pdf\u201D downloaded.']);
 });
 
 test('a failed download: one sentence with its name and why, heard once', async () => {
@@ -64,7 +71,7 @@ test('a failed download: one sentence with its name and why, heard once', async 
     await wait_accessible(app.pid, { role: 'progress bar', name: 'cut.bin' });
     // Long enough for a second voice (the row's) to be heard, were there one.
     const heard = await heard_through(`alert ${FAILED}`, since, 3000);
-    assert.deepEqual(downloads_lines(heard), ['alert Downloading \u201Ccut.bin\u201D', `alert ${FAILED}`]);
+    assert.deepEqual(without_progress(heard), ['Cut off link.', 'alert Downloading \u201Ccut.bin\u201D', `alert ${FAILED}`]);
     // The reason is still in the panel, to be read there.
     const tree = await accessible_tree(app.pid);
     assert.equal(find_accessible(tree, { role: 'label', name: FAILED }).length, 1);
@@ -76,7 +83,7 @@ test('F6 into the panel says "Downloads"; it stays while the focus is in it and 
     await ensure_app_page();
     let since = orca.mark();
     await app.click('dl-report');
-    await heard_through('alert \u201Creport (2).pdf\u201D downloaded', since, 500);
+    await heard_through('alert \u201Creport (2).pdf\u201D downloaded.', since, 500);
 
     since = orca.mark();
     await xdotool('key', '--clearmodifiers', 'F6');
