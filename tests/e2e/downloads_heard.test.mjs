@@ -83,16 +83,20 @@ test('F6 into the panel says "Downloads"; it stays while the focus is in it and 
     await ensure_app_page();
     let since = orca.mark();
     await app.click('dl-report');
-    await heard_through('alert \u201Creport (2).pdf\u201D downloaded.', since, 500);
+    // "report.pdf", or "report (2).pdf" after the first test.
+    const done = await orca.wait_heard(/^alert \u201Creport( \(\d+\))?\.pdf\u201D downloaded\.$/, { since, timeout: 30000 });
+    const name = done.slice('alert \u201C'.length, done.indexOf('\u201D'));
+    await sleep(500);
 
     since = orca.mark();
     await xdotool('key', '--clearmodifiers', 'F6');
-    const entered = await heard_through(/push button/, since);
+    const entered = await heard_through(`${name}.`, since);
     // Orca echoes the key (once or twice, as its key echo goes), then names
-    // the panel the focus has come into, then the button.
+    // the panel the focus has come into, then the button and, from its
+    // description, the file it opens.
     const echoes = entered.filter((line) => line === 'F6').length;
     assert.ok(echoes >= 1 && echoes <= 2, `the key echoed: ${JSON.stringify(entered)}`);
-    assert.deepEqual(entered.filter((line) => line !== 'F6'), ['Downloads panel', 'Open push button.']);
+    assert.deepEqual(entered.filter((line) => line !== 'F6'), ['Downloads panel.', 'Open push button.', `${name}.`]);
 
     // Well past the six seconds after which it would go, and quiet.
     since = orca.mark();
