@@ -140,9 +140,12 @@ TEST_F(DownloadPanelTest, AFailureSaysWhyWithoutSpeakingItself) {
 // Screen readers say a named panel as the focus enters it, and a progress
 // bar by its name: each bar is named by its file, whatever rows are there.
 TEST_F(DownloadPanelTest, ThePanelIsNamedDownloadsAndEachBarByItsFile) {
-    auto panels = of_role(ATK_ROLE_PANEL);
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(accessible_name(panels[0]), "Downloads");
+    // Unnamed panels (GTK's plain containers) are layout that screen
+    // readers pass over; one has the name they say.
+    std::vector<std::string> named;
+    for (GtkWidget* panel : of_role(ATK_ROLE_PANEL))
+        if (!accessible_name(panel).empty()) named.push_back(accessible_name(panel));
+    EXPECT_EQ(named, std::vector<std::string>{"Downloads"});
     m_panel->add(1, "a.pdf", [] {});
     m_panel->add(2, "b.zip", [] {});
     m_panel->finished(1, "/d/a.pdf");
