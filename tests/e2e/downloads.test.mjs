@@ -136,11 +136,10 @@ const slow_bytes = file_bytes('slow.bin', 2 << 20);
 const everything = (dir = app.downloads_dir()) => fs.readdirSync(dir).sort();
 const progress_updates = (since) => bus_events({ kind: 'launcher', member: 'Update' }, since)
     .map((event) => event.properties).filter((p) => 'progress' in p || 'progress-visible' in p);
-// The panel's alert for a failed download of `name`.
-// The panel's row for a failed download: an alert described by the file's
-// name (the window's spoken summary is an alert too, without a description).
-const failure_alert = (name) => wait_accessible(app.pid,
-    { role: 'alert', name: new RegExp(name.replace('.', '\\.')), description: name });
+// The panel's row for a failed download of `name`: its text, which names
+// the file (the window speaks it; the row itself keeps quiet).
+const failure_pattern = (name) => new RegExp(`^Could not download \u201C${name.replace('.', '\\.')}\u201D`);
+const failure_row = (name) => wait_accessible(app.pid, { role: 'label', name: failure_pattern(name) });
 
 test('a slow download: launcher progress between 0 and 1, its name in the window, then all of it lands', async () => {
     await ensure_app_page();
@@ -195,8 +194,8 @@ test('cancelling a running download leaves nothing behind', async () => {
     const [cancel] = find_accessible(await accessible_tree(app.pid),
         { role: 'push button', name: 'Cancel', state: 'showing' }).filter((b) => b.description === 'crawl.bin');
     await press_accessible(app.pid, cancel);
-    const alert = await failure_alert('crawl.bin');
-    assert.match(accessible_text(alert), /cancelled/);
+    const row = await failure_row('crawl.bin');
+    assert.match(accessible_text(row), /cancelled/);
     await wait_bus_event({ kind: 'launcher', member: 'Update', properties: (p) => p['progress-visible'] === false },
         { since });
     assert.deepEqual(everything(), before_entries);
@@ -206,8 +205,8 @@ test('a connection cut mid-way is reported with the file name, and nothing is le
     await ensure_app_page();
     const before_entries = everything();
     await app.click('dl-cut');
-    const alert = await failure_alert('cut.bin');
-    assert.match(accessible_text(alert), /connection was lost/);
+    const row = await failure_row('cut.bin');
+    assert.match(accessible_text(row), /connection was lost/);
     assert.deepEqual(everything(), before_entries);
 });
 
@@ -221,8 +220,8 @@ test('a download into a full folder says so, also as a notification when the win
     await app.click('dl-slow');
     await wait_accessible(app.pid, { role: 'progress bar', name: 'slow.bin' });
     await blur_all();
-    const alert = await failure_alert('slow.bin');
-    assert.match(accessible_text(alert), /The disk is full/);
+    const row = await failure_row('slow.bin');
+    assert.match(accessible_text(row), /The disk is full/);
     await sleep(500);  // the panel's slide
     await screenshot('download-disk-full', app.window);
     const note = await wait_bus_event({ kind: 'notify' }, { since });
@@ -241,8 +240,8 @@ test('a Downloads folder that is missing and cannot be made is reported, and not
     t.after(() => { fs.rmSync(dir); fs.renameSync(aside, dir); });
     const home_before = fs.readdirSync(app.dirs.home).sort();
     await app.click('dl-report');
-    const alert = await failure_alert('report.pdf');
-    assert.match(accessible_text(alert), /The Downloads folder does not exist and could not be created/);
+    const row = await failure_row('report.pdf');
+    assert.match(accessible_text(row), /The Downloads folder does not exist and could not be created/);
     assert.deepEqual(fs.readdirSync(app.dirs.home).sort(), home_before);
 });
 
@@ -260,11 +259,10 @@ const mark_as_ours = (file) => run('python3', ['-c',
 test('a second instance started mid-download leaves the download whole, with no false reason', async () => {
     await ensure_app_page();
     const expected = file_bytes('crawl.bin', 2 << 20);
-    // The panel's failure rows for crawl.bin (alerts described by the file's
-    // name; the window's spoken summary is another alert); an earlier
-    // test's may still be listed.
-    const reasons = async () => find_accessible(await accessible_tree(app.pid), { role: 'alert', description: 'crawl.bin' })
-        .map(accessible_text);
+    // The panel's failure rows for crawl.bin; an earlier test's may still
+    // be listed.
+    const reasons = async () => find_accessible(await accessible_tree(app.pid),
+        { role: 'label', name: failure_pattern('crawl.bin') }).map(accessible_text);
     const earlier = (await reasons()).length;
     const new_reasons = async () => { const all = await reasons(); return all.length > earlier ? all : []; };
     await app.click('dl-crawl');

@@ -9,14 +9,16 @@ DownloadBurst::Moment DownloadBurst::follow(const Download& download) {
         m_over = false;
     }
     if (download.state == DownloadState::running) {
-        const bool first = m_running.empty() && m_finished_names.empty() && m_failed == 0;
+        const bool first = m_running.empty() && m_ended.empty();
         const bool new_one = m_running.insert(download.id).second;
         return new_one && first ? Moment::began : Moment::none;
     }
-    // An end that was already counted (an observer may hear it twice) or of
-    // a download this burst never saw start and that is not alone.
-    const bool was_running = m_running.erase(download.id) > 0;
-    if (!was_running && !m_running.empty()) return Moment::none;
+    // An end already counted: an observer may hear it twice.
+    if (!m_ended.insert(download.id).second) return Moment::none;
+    // One that never ran (refused before it started) joins the burst under
+    // way, so that its failure is in the one sentence said at the end
+    // rather than nowhere; alone, it is a burst of its own.
+    m_running.erase(download.id);
     if (download.state == DownloadState::finished) {
         m_finished_names.push_back(download.name);
         m_finished_paths.push_back(download.path);

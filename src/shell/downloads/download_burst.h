@@ -38,6 +38,7 @@ public:
 
 private:
     std::set<Download::Id> m_running;
+    std::set<Download::Id> m_ended;
     bool m_over = true;
     std::vector<std::string> m_finished_names;
     std::vector<std::string> m_finished_paths;

@@ -60,6 +60,11 @@ std::string DownloadTexts::finished(const std::string& name) const {
 }
 
 std::string DownloadTexts::burst_ended(std::size_t finished, std::size_t failed) const {
+    // All of them failed: "0 downloads finished" would bury the news.
+    if (finished == 0) {
+        if (language == Language::japanese) return "ダウンロード失敗 " + std::to_string(failed) + " 件";
+        return std::to_string(failed) + (failed == 1 ? " download failed" : " downloads failed");
+    }
     if (language == Language::japanese) {
         std::string text = "ダウンロード完了 " + std::to_string(finished) + " 件";
         if (failed) text += "、失敗 " + std::to_string(failed) + " 件";

@@ -61,6 +61,26 @@ TEST(DownloadSpeech, ABurstIsAnnouncedAtItsStartWithTheNameAndOnceAtItsEnd) {
              list.failed(b, "main", "b", DownloadFailure::disk_full, "b: disk full");
              list.finished(c, "/d/c");
          }},
+        {"a failure that never started, amid a burst, is in its one sentence",
+         {"Downloading \u201Ca\u201D", "1 download finished, 1 failed"},
+         [](DownloadList& list) {
+             auto a = list.start("main", "a", {});
+             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder");
+             list.finished(a, "/d/a");
+         }},
+        {"one that never started, alone: its reason only",
+         {"b: no folder"},
+         [](DownloadList& list) {
+             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder");
+         }},
+        {"many fail: once, with how many",
+         {"Downloading \u201Ca\u201D", "3 downloads failed"},
+         [](DownloadList& list) {
+             auto a = list.start("main", "a", {});
+             auto b = list.start("main", "b", {});
+             auto c = list.start("main", "c", {});
+             for (auto id : {a, b, c}) list.failed(id, "main", "x", DownloadFailure::network, "x: lost");
+         }},
         {"a cancel alone says nothing at the end",
          {"Downloading \u201Ca\u201D"},
          [](DownloadList& list) {

@@ -107,7 +107,7 @@ void DownloadPanel::show_download(const Download& download) {
             finished(download.id, download.path);
             break;
         case DownloadState::failed:
-            failed(download.id, download.name, download.message);
+            failed(download.id, download.message);
             break;
     }
 }
@@ -144,6 +144,10 @@ GtkWidget* DownloadPanel::build() {
     gtk_container_add(GTK_CONTAINER(scroller), m_list);
     gtk_box_pack_start(GTK_BOX(frame), scroller, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(m_revealer), frame);
+    // A named panel, not a box: screen readers pass over boxes as layout,
+    // but say a panel's name as the focus comes into it, so a user who
+    // reaches a button here hears "Downloads" first.
+    atk_object_set_role(gtk_widget_get_accessible(frame), ATK_ROLE_PANEL);
     set_accessible(frame, m_texts.panel);
     // Made after the window was shown: its insides are shown here, or the
     // revealer would slide in an empty panel.
@@ -239,19 +243,26 @@ void DownloadPanel::finished(Id id, const std::string& path) {
         if (auto uri = file_uri(path)) m_opener.open_url(*uri);
     });
     on_clicked(show_in_folder, [this, path] { m_viewer.show_file(path); });
+    // The two buttons in a box of their own, in reading order: F6 enters the
+    // panel at its first button in the list of children, which must be Open.
+    GtkWidget* actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    gtk_box_pack_start(GTK_BOX(actions), open, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(actions), show_in_folder, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), column, TRUE, TRUE, 0);
-    gtk_box_pack_end(GTK_BOX(box), show_in_folder, FALSE, FALSE, 0);
-    gtk_box_pack_end(GTK_BOX(box), open, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(box), actions, FALSE, FALSE, 0);
     fill(row, box);
     row.ended = true;
     maybe_hide_later();
 }
 
-void DownloadPanel::failed(Id id, const std::string& name, const std::string& message) {
+void DownloadPanel::failed(Id id, const std::string& message) {
     if (!m_revealer) return;
     Row& row = row_for(id);
-    // An error info bar, with the alert role set outright: a screen reader
-    // announces an alert as it appears, whatever it is doing.
+    // An error info bar to the eye. To screen readers it is plain layout
+    // around its text: they announce an info bar or an alert as it
+    // appears, and the window already says the failure, once for the whole
+    // burst (DownloadSpeech); a second voice here would read it twice, and
+    // sixty failures sixty times. The text stays here to be read on demand.
     GtkWidget* bar = gtk_info_bar_new();
     gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_ERROR);
     GtkWidget* text = gtk_label_new(message.c_str());
@@ -263,10 +274,8 @@ void DownloadPanel::failed(Id id, const std::string& name, const std::string& me
     // Selectable, so that a path in it can be copied.
     gtk_label_set_selectable(GTK_LABEL(text), TRUE);
     gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), text);
-    AtkObject* accessible = gtk_widget_get_accessible(bar);
-    atk_object_set_role(accessible, ATK_ROLE_ALERT);
-    atk_object_set_name(accessible, message.c_str());
-    atk_object_set_description(accessible, name.c_str());
+    // The text, a label named by itself, already names the file.
+    atk_object_set_role(gtk_widget_get_accessible(bar), ATK_ROLE_FILLER);
     fill(row, bar);
     row.ended = true;
     row.failed = true;

@@ -18,10 +18,12 @@ namespace tovaru::shell::gtk {
 
 // The window's downloads panel, below the page: each running download with
 // its name, progress and a Cancel button; each finished one with Open and
-// Show in Folder; each failed one with which file and why, announced to
-// assistive technology as an alert. It slides in when a download starts and
-// out again a few seconds after the last one has ended, or when dismissed
-// (its close button, or Escape inside it); it never takes the focus itself.
+// Show in Folder; each failed one with which file and why. To assistive
+// technology it is a panel named "Downloads" whose rows keep quiet (the
+// window's DownloadSpeech says what happened, once). It slides in when a
+// download starts and out again a few seconds after the last one has ended,
+// never while the keyboard focus is in it, or when dismissed (its close
+// button, or Escape inside it); it never takes the focus itself.
 // Main thread only; owned by its window, which tells it of the window's
 // downloads (show_download).
 class DownloadPanel {
@@ -48,7 +50,8 @@ public:
     // nullopt: the size is not known; the bar pulses instead.
     void set_progress(Id id, std::optional<double> fraction);
     void finished(Id id, const std::string& path);
-    void failed(Id id, const std::string& name, const std::string& message);
+    // The message names the file and says why.
+    void failed(Id id, const std::string& message);
 
     bool shown() const;
     // Where the keyboard goes to reach the panel: its first button while it

@@ -3,12 +3,17 @@
 namespace tovaru::shell::gtk {
 
 Announcer::Announcer() : m_widget(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)) {
-    // A box with no children asks for no space, so packing it moves nothing.
+    // Boxes with no children ask for no space, so packing it moves nothing.
     gtk_widget_set_name(m_widget, "announcer");
-    atk_object_set_role(gtk_widget_get_accessible(m_widget), ATK_ROLE_ALERT);
-    // Hidden until the first announcement, so that screen readers do not
-    // find an empty alert when the window opens.
-    gtk_widget_set_no_show_all(m_widget, TRUE);
+    for (GtkWidget*& voice : m_voices) {
+        voice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+        atk_object_set_role(gtk_widget_get_accessible(voice), ATK_ROLE_ALERT);
+        // Hidden until its first announcement, so that screen readers do
+        // not find an empty alert when the window opens.
+        gtk_widget_set_no_show_all(voice, TRUE);
+        gtk_box_pack_start(GTK_BOX(m_widget), voice, FALSE, FALSE, 0);
+    }
+    gtk_widget_show(m_widget);
     g_signal_connect_swapped(m_widget, "destroy",
                              G_CALLBACK(+[](Announcer* self) { self->m_widget = nullptr; }), this);
 }
@@ -21,12 +26,15 @@ Announcer::~Announcer() {
 
 void Announcer::say(const std::string& text) {
     if (!m_widget || text.empty()) return;
+    GtkWidget* voice = m_voices[m_next];
+    m_next = (m_next + 1) % kVoices;
     // Hidden first: a screen reader speaks the alert on its "showing"
     // change, so the same widget showing again is heard as news, the same
-    // text twice included.
-    gtk_widget_hide(m_widget);
-    atk_object_set_name(gtk_widget_get_accessible(m_widget), text.c_str());
-    gtk_widget_show(m_widget);
+    // text twice included. The others stay as they are: one hidden now
+    // might have its news dropped before it is read.
+    gtk_widget_hide(voice);
+    atk_object_set_name(gtk_widget_get_accessible(voice), text.c_str());
+    gtk_widget_show(voice);
 }
 
 }  // namespace tovaru::shell::gtk

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/gtk/spin_main_loop.h"
@@ -104,6 +105,8 @@ TEST_F(DownloadPanelTest, ARunningDownloadCanBeCancelledAndAFinishedOneOpenedOrS
 
     m_panel->finished(1, "/home/u/Downloads/report.pdf");
     EXPECT_TRUE(buttons_named("Cancel").empty());
+    // F6 comes in at the first button a reader meets.
+    EXPECT_EQ(m_panel->focus_target(), buttons_named("Open").at(0));
     gtk_button_clicked(GTK_BUTTON(buttons_named("Open").at(0)));
     gtk_button_clicked(GTK_BUTTON(buttons_named("Show in Folder").at(0)));
     EXPECT_EQ(m_opener.opened, std::vector<std::string>{"file:///home/u/Downloads/report.pdf"});
@@ -115,17 +118,42 @@ TEST_F(DownloadPanelTest, ARunningDownloadCanBeCancelledAndAFinishedOneOpenedOrS
     EXPECT_TRUE(buttons_named("Open").empty());
 }
 
-TEST_F(DownloadPanelTest, AFailureIsAnAlertThatSaysWhy) {
+// The window's own announcement says a failure; the row shows it without
+// a second voice: neither an alert nor an info bar, which screen readers
+// read out as they appear, but its text there to be read.
+TEST_F(DownloadPanelTest, AFailureSaysWhyWithoutSpeakingItself) {
+    const std::string why = "Could not download \u201Cbig.iso\u201D. The disk is full.";
     m_panel->add(7, "big.iso", [] {});
-    m_panel->failed(7, "big.iso", "Could not download \u201Cbig.iso\u201D. The disk is full.");
-    auto alerts = of_role(ATK_ROLE_ALERT);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(accessible_name(alerts[0]), "Could not download \u201Cbig.iso\u201D. The disk is full.");
+    m_panel->failed(7, why);
+    EXPECT_TRUE(of_role(ATK_ROLE_ALERT).empty());
+    EXPECT_TRUE(of_role(ATK_ROLE_INFO_BAR).empty());
+    std::vector<std::string> labels;
+    for (GtkWidget* label : of_role(ATK_ROLE_LABEL)) labels.push_back(accessible_name(label));
+    EXPECT_NE(std::find(labels.begin(), labels.end(), why), labels.end());
     EXPECT_TRUE(buttons_named("Cancel").empty());
     // A failure before the download was shown gets a row of its own.
-    m_panel->failed(8, "other.bin", "Could not download \u201Cother.bin\u201D. The file could not be saved.");
-    EXPECT_EQ(of_role(ATK_ROLE_ALERT).size(), 2u);
+    m_panel->failed(8, "Could not download \u201Cother.bin\u201D. The file could not be saved.");
+    EXPECT_TRUE(of_role(ATK_ROLE_ALERT).empty());
     EXPECT_TRUE(m_panel->shown());
+}
+
+// Screen readers say a named panel as the focus enters it, and a progress
+// bar by its name: each bar is named by its file, whatever rows are there.
+TEST_F(DownloadPanelTest, ThePanelIsNamedDownloadsAndEachBarByItsFile) {
+    // Unnamed panels (GTK's plain containers) are layout that screen
+    // readers pass over; one has the name they say.
+    std::vector<std::string> named;
+    for (GtkWidget* panel : of_role(ATK_ROLE_PANEL))
+        if (!accessible_name(panel).empty()) named.push_back(accessible_name(panel));
+    EXPECT_EQ(named, std::vector<std::string>{"Downloads"});
+    m_panel->add(1, "a.pdf", [] {});
+    m_panel->add(2, "b.zip", [] {});
+    m_panel->finished(1, "/d/a.pdf");
+    m_panel->add(3, "c.iso", [] {});
+    std::vector<std::string> bars;
+    for (GtkWidget* bar : of_role(ATK_ROLE_PROGRESS_BAR)) bars.push_back(accessible_name(bar));
+    std::sort(bars.begin(), bars.end());
+    EXPECT_EQ(bars, (std::vector<std::string>{"b.zip", "c.iso"}));
 }
 
 // However long a name, the panel asks for no more width than the window's
@@ -136,7 +164,7 @@ TEST_F(DownloadPanelTest, ALongNameCannotWidenTheWindow) {
     const std::string failure = "Could not download \u201c" + name + "\u201d. The disk is full.";
     m_panel->add(1, name, [] {});
     m_panel->finished(2, "/d/" + name);
-    m_panel->failed(3, name, failure);
+    m_panel->failed(3, failure);
     gint least = 0, natural = 0;
     gtk_widget_get_preferred_width(m_widget, &least, &natural);
     EXPECT_LE(least, 420);
