@@ -36,7 +36,8 @@ after(async () => {
 const WAYLAND_LOG = on_wayland ? { WAYLAND_DEBUG: 'client' } : {};
 
 function activated_with(token) {
-    return app.stderr.includes(`.activate("${token}", wl_surface@`);
+    // libwayland names objects "wl_surface@12" before 1.22, "wl_surface#12" after.
+    return app.stderr.includes(`.activate("${token}", wl_surface`);
 }
 
 async function sway_node() {

@@ -57,17 +57,14 @@ def action_names(node):
     return [action.get_action_name(i) for i in range(action.get_n_actions())]
 
 
-def role_of(node):
-    """The role by the name the callers use on every AT-SPI version.
+# Role names that changed between AT-SPI versions, by the name callers use:
+# AT-SPI 2.56 calls a push button "button" (its enum value included).
+ROLE_NAMES = {"button": "push button"}
 
-    The role's display name changes between versions (a push button is
-    "push button" in AT-SPI 2.46 and "button" in 2.56); the enum value's own
-    name does not. A role newer than this Atspi knows keeps its display name.
-    """
-    try:
-        return Atspi.Role(node.get_role()).value_nick.replace("-", " ")
-    except (ValueError, TypeError, AttributeError):
-        return node.get_role_name()
+
+def role_of(node):
+    name = node.get_role_name()
+    return ROLE_NAMES.get(name, name)
 
 
 def text_of(node):
