@@ -5,7 +5,8 @@
 // to the service's "/app" reporting its load (the page's own script, so the
 // same event for both), for the app also to the start page's probe, and the
 // proportional (PSS) and private (USS) memory of the whole process tree once
-// "/app" has settled. Medians per side, then the app's ratios to the bare
+// "/app" has settled, and the CPU the resting tree uses in the 10 s after
+// that. Medians per side, then the app's ratios to the bare
 // window: the ratio of the medians and the median of the per-round ratios.
 //
 // Usage (inside the harness namespace):
@@ -19,7 +20,7 @@ import { spawn } from 'node:child_process';
 
 import { app_environment, make_home } from '../tests/e2e/harness/app.mjs';
 import { service, sleep, start_app, wait_app_page } from '../tests/e2e/harness/lib.mjs';
-import { tree_pss } from './process_tree.mjs';
+import { tree_cpu_ms, tree_pss } from './process_tree.mjs';
 
 const args = process.argv.slice(2);
 const runs = Number(args.find((a) => a.startsWith('--runs='))?.slice(7) ?? 7);
@@ -35,6 +36,16 @@ const median = (values) => {
 };
 const mib = (kb) => (kb / 1024).toFixed(1);
 
+// CPU the resting tree uses, in ms per second (per mille of one core), over
+// IDLE_MS once "/app" has settled: a window that does nothing should cost
+// nothing.
+const IDLE_MS = 10000;
+async function idle_cpu(pid) {
+    const before = tree_cpu_ms(pid);
+    await sleep(IDLE_MS);
+    return ((tree_cpu_ms(pid) - before) * 1000) / IDLE_MS;
+}
+
 async function measure_app(round) {
     await service.reset();
     const since = await service.mark();
@@ -44,9 +55,10 @@ async function measure_app(round) {
     const page = await wait_app_page({ since, timeout: 60000 });
     await sleep(SETTLE_MS);
     const memory = tree_pss(app.pid);
+    const idle = await idle_cpu(app.pid);
     await app.stop();
     return { probe_ms: probe.t - launched, app_ms: page.t - launched, pss_kb: memory.total,
-        uss_kb: memory.uss, parts: memory.parts };
+        uss_kb: memory.uss, parts: memory.parts, idle };
 }
 
 async function measure_bare(round) {
@@ -60,15 +72,17 @@ async function measure_bare(round) {
     const page = await wait_app_page({ since, timeout: 60000 });
     await sleep(SETTLE_MS);
     const memory = tree_pss(child.pid);
+    const idle = await idle_cpu(child.pid);
     child.kill('SIGTERM');
     if (!await Promise.race([exited.then(() => true), sleep(5000).then(() => false)])) {
         child.kill('SIGKILL');
         await exited;
     }
-    return { app_ms: page.t - launched, pss_kb: memory.total, uss_kb: memory.uss, parts: memory.parts };
+    return { app_ms: page.t - launched, pss_kb: memory.total, uss_kb: memory.uss, parts: memory.parts, idle };
 }
 
-const describe = (r) => `"/app" ${r.app_ms} ms, PSS ${mib(r.pss_kb)} MiB, USS ${mib(r.uss_kb)} MiB (` +
+const describe = (r) => `"/app" ${r.app_ms} ms, idle CPU ${r.idle.toFixed(1)} ms/s, PSS ${mib(r.pss_kb)} MiB, ` +
+    `USS ${mib(r.uss_kb)} MiB (` +
     r.parts.map((p) => `${p.name} ${mib(p.pss)}`).join(', ') + ')';
 
 const rounds = [];
@@ -96,3 +110,5 @@ console.log(`  PSS of the tree        ${mib(side('app', 'pss_kb')).padStart(6)} 
     `${ratio('pss_kb').toFixed(3)} / ${paired('pss_kb').toFixed(3)}`);
 console.log(`  USS of the tree        ${mib(side('app', 'uss_kb')).padStart(6)} MiB  ${mib(side('bare', 'uss_kb')).padStart(6)} MiB    ` +
     `${ratio('uss_kb').toFixed(3)} / ${paired('uss_kb').toFixed(3)}`);
+console.log(`  idle CPU of the tree   ${side('app', 'idle').toFixed(1).padStart(6)} ms/s ${side('bare', 'idle').toFixed(1).padStart(6)} ms/s   ` +
+    `(over ${IDLE_MS / 1000} s after settling)`);
