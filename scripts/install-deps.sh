@@ -125,8 +125,11 @@ for package in "${packages[@]}"; do
 done
 
 # npm runs with the PATH this script was given, whichever node that finds;
-# the project's own node is for the tests.
+# the project's own node is for the tests. What it downloads is this tree's
+# business: its cache lives in the build folder (the test command sets the
+# same), not in the user's home, unless the caller chose a cache.
 system_path=$PATH
+export npm_config_cache=${npm_config_cache:-$PWD/build-test/npm-cache}
 source scripts/node-path.sh
 needed=$(tovaru_node_needed)
 # One pinned package per processor: a plain dependency, so that a failed

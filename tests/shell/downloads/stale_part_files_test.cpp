@@ -68,15 +68,6 @@ TEST(StalePartFiles, OnlyOurDeadPartFilesAreRemoved) {
              return std::string(".tovaru-a1B2c3.part");
          },
          false},
-        {"not_the_users",
-         [](auto& folder, auto&) {
-             auto path = dead_part_file(folder / ".tovaru-a1B2c3.part");
-             // Only root can give a file away; for anyone else the case
-             // cannot be laid, and is reported by the check below.
-             EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0) << "run as root for this case";
-             return std::string(".tovaru-a1B2c3.part");
-         },
-         false},
         {"link_named_like_ours",
          [](auto& folder, auto&) {
              fs::create_symlink(dead_part_file(folder / "elsewhere"), folder / ".tovaru-link00.part");
@@ -107,6 +98,18 @@ TEST(StalePartFiles, OnlyOurDeadPartFilesAreRemoved) {
         const auto after = std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator());
         EXPECT_EQ(after, before - (c.removed ? 1 : 0)) << c.name << ": nothing else is touched";
     }
+}
+
+// A dead part file of ours that belongs to someone else stays: the
+// clean-up removes only the user's own files.
+TEST(StalePartFiles, AnotherUsersPartFileStays) {
+    // Only root can give a file away.
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    testing::TempFolder folder;
+    const auto path = dead_part_file(folder / ".tovaru-a1B2c3.part");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(remove_stale_staging_files(folder.path()), 0u);
+    EXPECT_TRUE(fs::exists(path));
 }
 
 // The downloads follow a Downloads folder that is a symbolic link, so the
