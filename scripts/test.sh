@@ -19,7 +19,8 @@ cd "$(dirname "$0")/.."
 build=build-test
 logs=$build/test-logs
 mkdir -p "$logs"
-rm -f "$logs"/*.log
+# The demo's own set-up logs (run-*.log) stay.
+find "$logs" -maxdepth 1 -name '*.log' ! -name 'run-*' -delete
 
 total_passed=0 total_failed=0 total_skipped=0
 
