@@ -14,6 +14,12 @@
 # ":" (shell patterns allowed), for what other programs on the machine write
 # during the run. TOVARU_TEST_HOME_CHECK=0 skips the check.
 #
+# Only the places where programs keep what they keep for a user are watched
+# (WATCHED below: the XDG folders, the older dot-folders that libraries still
+# use, the user's Downloads): that is where each leak found so far went, and
+# the rest of the home belongs to whatever else runs on the machine (a CI
+# runner, an editor, a session's tools), which may write there at any time.
+#
 # Cheap on a large home: "before" lists only the folders; "after" walks once
 # for files whose status changed since then (ctime, which no program can set
 # back) and for folders that were not there. Files that went away are not
@@ -35,9 +41,17 @@ for pattern in "${ignored[@]}"; do
 done
 left_out+=(-false)
 
-# walk <find tests...>: the paths below the home that pass, NUL-separated.
+WATCHED=(.cache .config .local .dbus .pki .npm .mozilla .gnome .gnupg .Xauthority .xsession-errors
+    .ICEauthority Downloads)
+
+# walk <find tests...>: the watched paths that pass, NUL-separated.
 walk() {
-    find "$home" -xdev \( "${left_out[@]}" \) -prune -o "$@" -print0 2>/dev/null
+    local roots=() name
+    for name in "${WATCHED[@]}"; do
+        [ -e "$home/$name" ] || [ -L "$home/$name" ] && roots+=("$home/$name")
+    done
+    ((${#roots[@]})) || return 0
+    find "${roots[@]}" -xdev \( "${left_out[@]}" \) -prune -o "$@" -print0 2>/dev/null
 }
 
 if [ "$mode" = before ]; then
@@ -46,7 +60,7 @@ if [ "$mode" = before ]; then
     [ -d "$home" ] || exit 0
     # The mark first: whatever changes while the folders are listed counts.
     touch "$state/mark"
-    walk -mindepth 1 -type d | sort -z >"$state/folders"
+    walk -type d | sort -z >"$state/folders"
     exit 0
 fi
 
@@ -60,7 +74,7 @@ if [ ! -f "$state/mark" ]; then
     exit 0
 fi
 
-new_folders=$(walk -mindepth 1 -type d | sort -z | comm -z -13 "$state/folders" - | tr '\0' '\n')
+new_folders=$(walk -type d | sort -z | comm -z -13 "$state/folders" - | tr '\0' '\n')
 changed_files=$(walk ! -type d -cnewer "$state/mark" | tr '\0' '\n' | sort)
 
 # One line per finding, relative to the home: a new folder once, with the
