@@ -117,6 +117,8 @@ show_ctest() {
 # Each failing test's report block, from "not ok" to the end of its details.
 show_tap() {
   awk '/^ *not ok / { show = 1 } show { print } show && /^ *\.\.\.$/ { show = 0 }' "$1"
+  # A run the harness stopped (its time bound, a service that did not start).
+  grep -E '^e2e: ' "$1" | grep -vE '^e2e: the same cases on Wayland' || true
   grep -E '^# ' "$1" | grep -vE '^# (Subtest|tests|suites|pass|fail|cancelled|skipped|todo|duration_ms)' | tail -n 40
 }
 

@@ -3,7 +3,7 @@
 # https://tovaru.test, against the fake service in a private network, mount
 # and process namespace with its own display and session bus. Runs as root or
 # as a user (the kernel must then allow unprivileged user namespaces).
-# Bounded by TOVARU_E2E_TIMEOUT (default 600 s).
+# Bounded by TOVARU_E2E_TIMEOUT (default 1500 s).
 #
 # Every file runs under Xvfb (X11); then the files whose behaviour differs on
 # Wayland (WAYLAND_FILES below) run again under headless sway, when sway is

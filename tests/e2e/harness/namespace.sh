@@ -4,7 +4,8 @@
 # started in there ends with it: the namespace's first process is killed when
 # this script's unshare ends, and the kernel then kills the rest.
 # Usage: namespace.sh <command> [args...]
-#   TOVARU_E2E_TIMEOUT  seconds before everything is stopped (default 600)
+#   TOVARU_E2E_TIMEOUT  seconds before everything is stopped (default 1500: the
+#                       X11 run of every file takes about 10 minutes on a busy 2-core machine)
 #   TOVARU_E2E_BUILD    build directory of build.sh (default TOVARU_BUILD_DIR, else build-e2e)
 #   TOVARU_E2E_DISPLAY  "host" to show the app on the current display instead of Xvfb
 #                       (the Wayland session's when WAYLAND_DISPLAY is set, else $DISPLAY),
@@ -14,7 +15,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 export TOVARU_E2E_ROOT=$root
 export TOVARU_E2E_BUILD=$(realpath -m "${TOVARU_E2E_BUILD:-${TOVARU_BUILD_DIR:-$root/build-e2e}}")
-timeout_s=${TOVARU_E2E_TIMEOUT:-600}
+timeout_s=${TOVARU_E2E_TIMEOUT:-1500}
 
 flags=(--net --mount --pid --fork --mount-proc --kill-child)
 if [ "$(id -u)" != 0 ]; then
