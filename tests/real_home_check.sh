@@ -8,10 +8,9 @@
 #   real_home_check.sh before STATE HOME [KEPT...]   at the start of the run
 #   real_home_check.sh after  STATE HOME [KEPT...]   at the end: one TAP test
 # STATE is a folder of the check's own; KEPT are absolute paths the run may
-# write to (the working tree, ccache's cache). Also left out: the histories
-# and notes that interactive programs of the same user keep (shells, less,
-# vim, sudo), and TOVARU_TEST_HOME_IGNORE, paths relative to HOME separated by
-# ":" (shell patterns allowed), for what other programs on the machine write
+# write to (the working tree, ccache's cache). Also left out:
+# TOVARU_TEST_HOME_IGNORE, paths relative to HOME separated by ":" (shell
+# patterns allowed), for what other programs on the machine write there
 # during the run. TOVARU_TEST_HOME_CHECK=0 skips the check.
 #
 # Only the places where programs keep what they keep for a user are watched
@@ -29,9 +28,7 @@ mode=$1 state=$2 home=$3
 shift 3
 kept=("$@")
 
-ignored=(".*_history" ".lesshst" ".viminfo" ".sudo_as_admin_successful" ".python_history")
-IFS=: read -r -a extra <<<"${TOVARU_TEST_HOME_IGNORE:-}"
-ignored+=("${extra[@]}")
+IFS=: read -r -a ignored <<<"${TOVARU_TEST_HOME_IGNORE:-}"
 
 # find's expression that matches what is left out, to prune it.
 left_out=()
