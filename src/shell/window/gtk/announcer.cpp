@@ -7,7 +7,13 @@ Announcer::Announcer() : m_widget(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)) {
     gtk_widget_set_name(m_widget, "announcer");
     for (GtkWidget*& voice : m_voices) {
         voice = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-        atk_object_set_role(gtk_widget_get_accessible(voice), ATK_ROLE_ALERT);
+        AtkObject* accessible = gtk_widget_get_accessible(voice);
+        atk_object_set_role(accessible, ATK_ROLE_ALERT);
+        // ATK keeps quiet about the first name an accessible gets, and a
+        // screen reader that cached the alert's empty name (AT-SPI 2.56
+        // does) would then say "alert" and nothing more. Named empty here,
+        // so that every announcement is a change it hears of.
+        atk_object_set_name(accessible, "");
         // Hidden until its first announcement, so that screen readers do
         // not find an empty alert when the window opens.
         gtk_widget_set_no_show_all(voice, TRUE);

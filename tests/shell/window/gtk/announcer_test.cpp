@@ -51,5 +51,27 @@ TEST(Announcer, EachAnnouncementKeepsItsTextUntilItsTurnComesAgain) {
     announcer->say("after");
 }
 
+// Screen readers keep an accessible's name until told it changed: ATK tells
+// them of every change but the first name an accessible ever gets. Each
+// announcement, each alert's first one included, must be told.
+TEST(Announcer, EveryAnnouncementTellsScreenReadersOfItsNewName) {
+    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display";
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    Announcer announcer;
+    gtk_container_add(GTK_CONTAINER(window), announcer.widget());
+    gtk_widget_show_all(window);
+
+    int told = 0;
+    GList* voices = gtk_container_get_children(GTK_CONTAINER(announcer.widget()));
+    for (GList* voice = voices; voice; voice = voice->next) {
+        g_signal_connect_swapped(gtk_widget_get_accessible(static_cast<GtkWidget*>(voice->data)),
+                                 "notify::accessible-name", G_CALLBACK(+[](int* count) { ++*count; }), &told);
+    }
+    g_list_free(voices);
+    for (std::size_t i = 0; i < Announcer::kVoices + 1; ++i) announcer.say("news " + std::to_string(i));
+    EXPECT_EQ(told, static_cast<int>(Announcer::kVoices) + 1);
+    gtk_widget_destroy(window);
+}
+
 }  // namespace
 }  // namespace tovaru::shell::gtk
