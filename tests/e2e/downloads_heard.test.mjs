@@ -96,7 +96,7 @@ test('F6 into the panel says "Downloads"; it stays while the focus is in it and 
     // description, the file it opens.
     const echoes = entered.filter((line) => line === 'F6').length;
     assert.ok(echoes >= 1 && echoes <= 2, `the key echoed: ${JSON.stringify(entered)}`);
-    assert.deepEqual(entered.filter((line) => line !== 'F6'), ['Downloads panel.', 'Open push button.', `${name}.`]);
+    assert.deepEqual(entered.filter((line) => line !== 'F6'), ['Downloads panel', 'Open button.', `${name}.`]);
 
     // Well past the six seconds after which it would go, and quiet.
     since = orca.mark();

@@ -45,8 +45,9 @@ async function heard_through(last, since) {
 
 // Ctrl+F, then the word typed into the emptied entry at once, as a quick
 // typist would; gives the mark from which the word was typed. The entry
-// echoes each letter; the page says "selected" when the first match is
-// selected in it.
+// echoes each letter. As the first match is selected in the page, Orca 43
+// says "selected" and Orca 48 nothing (it leaves out changes in a page that
+// does not have the focus); the tests hold to what both say.
 async function find(word) {
     const opened = orca.mark();
     await xdotool('key', 'ctrl+f');
@@ -62,8 +63,9 @@ async function find(word) {
 
 test('a word found twice: after its letters, the count is heard once', async () => {
     const since = await find('quokka');
-    assert.deepEqual(await heard_through('alert 2 matches.', since),
-        ['q', 'u', 'o', 'k', 'k', 'a', 'selected', 'alert 2 matches.']);
+    const heard = await heard_through('alert 2 matches.', since);
+    assert.deepEqual(heard.filter((line) => line !== 'selected'), ['q', 'u', 'o', 'k', 'k', 'a', 'alert 2 matches.']);
+    assert.ok(heard.filter((line) => line === 'selected').length <= 1, JSON.stringify(heard));
 });
 
 test('a word not in the page: after its letters, "No matches" is heard once', async () => {
@@ -80,9 +82,9 @@ test('Tab from the entry: Previous, Next and the find bar\'s own close button, e
         await xdotool('key', 'Tab');
         await sleep(700);
     }
-    assert.deepEqual(await heard_through('Close find bar push button.', since), [
-        'tab', 'Previous match push button.',
-        'tab', 'Next match push button.',
-        'tab', 'Close find bar push button.',
+    assert.deepEqual(await heard_through('Close find bar button.', since), [
+        'tab', 'Previous match button.',
+        'tab', 'Next match button.',
+        'tab', 'Close find bar button.',
     ]);
 });

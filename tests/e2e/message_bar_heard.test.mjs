@@ -59,15 +59,15 @@ test('a held-back link: the alert once, F6 to its button, Tab to "Close message"
     let mark = await key('F6');
     // Orca echoes the key (once or twice, as its key echo goes), then names
     // the alert the focus has come into, then the button.
-    const heard = await heard_through('Open in Browser push button.', mark);
+    const heard = await heard_through('Open in Browser button.', mark);
     const echoes = heard.filter((line) => line === 'F6').length;
     assert.ok(echoes >= 1 && echoes <= 2, `the key echoed: ${JSON.stringify(heard)}`);
-    assert.deepEqual(heard.filter((line) => line !== 'F6'), [`alert ${TEXT}`, 'Open in Browser push button.']);
+    assert.deepEqual(heard.filter((line) => line !== 'F6'), [`alert ${TEXT}`, 'Open in Browser button.']);
     mark = await key('Tab');
-    assert.deepEqual(await heard_through('Close message push button.', mark), ['tab', 'Close message push button.']);
+    assert.deepEqual(await heard_through('Close message button.', mark), ['tab', 'Close message button.']);
     mark = await key('shift+Tab');
-    assert.deepEqual(await heard_through('Open in Browser push button.', mark),
-        ['left shift', 'Open in Browser push button.']);
+    assert.deepEqual(await heard_through('Open in Browser button.', mark),
+        ['left shift', 'Open in Browser button.']);
     await key('Return');
     await app.wait_browser_url((url) => url === 'https://other.test/heard', { after: logged });
     assert.ok(orca.heard(since).every((line) => !line.includes('grayed') || !line.includes('Open in Browser')),

@@ -65,14 +65,14 @@ test('offline at launch: the offline text is heard once, Tab to "Try again" says
     const launch = await heard_through(`alert ${OFFLINE}`, since);
     // Besides the window's title, said when the window takes the focus
     // (sooner or later, as the display gives it), only the offline text.
-    assert.deepEqual(launch.filter((line) => line !== SLOW_START && line !== 'Tovaru frame.'), [`alert ${OFFLINE}`]);
+    assert.deepEqual(launch.filter((line) => line !== SLOW_START && line !== 'Tovaru frame'), [`alert ${OFFLINE}`]);
 
     // The web view itself is heard as "grayed" when it takes the focus (the
     // engine's own accessible); the button then says what it is and why.
     await focus_and_settle(app.window);
     const before_tab = orca.mark();
     await xdotool('key', 'Tab');
-    assert.deepEqual(await heard_through(OFFLINE, before_tab), ['tab', 'Try again push button.', OFFLINE]);
+    assert.deepEqual(await heard_through(OFFLINE, before_tab), ['tab', 'Try again button.', OFFLINE]);
 
     // The retry 10 s after the failure fails too, and nothing is said.
     const before_retry = orca.mark();
@@ -108,5 +108,5 @@ test('the page shown when the web process kept ending: its reason is heard, and 
     // The page comes up with its button focused: the alert, then the button.
     const since = orca.mark();
     kill_web_processes();
-    assert.deepEqual(await heard_through(STOPPED, since), [`alert ${STOPPED}`, 'Try again push button.', STOPPED]);
+    assert.deepEqual(await heard_through(STOPPED, since), [`alert ${STOPPED}`, 'Try again button.', STOPPED]);
 });

@@ -47,6 +47,26 @@ const SETTINGS = {
 // nobody hears: each text is given without trailing spaces.
 const SPEECH = /SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\})?\s*$/;
 
+// Orca 43 (Debian 12) and Orca 48 (Debian 13) speak of this app in slightly
+// different words. The tests hold to one wording, Orca 48's, and to what both
+// say; so Orca 43's lines are brought to 48's words, and what only 48 adds
+// about where something is in the window is left out:
+// - a push button is "button" to 48, "push button" to 43;
+// - a container that takes the focus is "Tovaru frame" or "Downloads
+//   panel" to 48, with a period after it to 43;
+// - 48 names the window ("Tovaru", on a line of its own) before an alert
+//   shown in it, as it does for anything shown away from the focus;
+// - 48 sums up a page's landmarks as it loads ("Page has 1 landmark.") and
+//   names the landmark the focus moves into ("main content").
+// Each line is taken or left on its own, so that a mark taken between two
+// lines still counts the same lines later.
+const ONLY_IN_48 = /^(Tovaru|Page has \d+ landmarks?\.|main content)$/;
+
+export function in_one_wording(lines) {
+    return lines.filter((line) => !ONLY_IN_48.test(line))
+        .map((line) => line.replace(/\bpush button\b/g, 'button').replace(/ (frame|panel)\.$/, ' $1'));
+}
+
 export class Orca {
     constructor(dir, env) {
         this.dir = dir;
@@ -70,7 +90,7 @@ export class Orca {
             const match = line.match(SPEECH);
             if (match) lines.push(match[1].trimEnd());
         }
-        return lines;
+        return in_one_wording(lines);
     }
 
     // A mark to pass as `since`: what is heard after it is what comes next.
