@@ -50,14 +50,15 @@ async function focus_and_settle(window) {
     await sleep(500);
 }
 
-// Reported, not failing the run: on Debian 12, "alert Connecting…" is not
-// heard when the network comes back if an earlier case in the same run
-// clicked a link that the app handed to the browser, or finished a download
-// (an app that only loads and closes first does not matter, nor do media or
-// the portal already running). The page then never gets the engine's
-// "online" event: its silent retry, up to 10 s later, opens the service.
-// Run alone, and on Debian 13 after both, the case passes; what the earlier
-// case leaves behind is not found yet.
+// Reported, not failing the run: on Debian 12, "alert Connecting…" is
+// mostly not heard when the network comes back if an earlier case in the
+// same run clicked a link that the app handed to the browser, or finished a
+// download (an app that only loads and closes first does not matter, nor do
+// media, nor a portal restarted just before). The page then gets no
+// "online" event from the engine (its sandboxed web process learns of the
+// network through the desktop portal), and its silent retry, up to 10 s
+// later, opens the service. Run alone, and on Debian 13 after both, the case
+// passes; what the earlier case leaves behind is not found yet.
 test('offline at launch: the offline text is heard once, Tab to "Try again" says why, the network back is heard',
     { todo: 'on Debian 12 the page gets no "online" event after an earlier hand-over or download in the run' }, async () => {
     await service.reset();
