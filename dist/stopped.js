@@ -4,6 +4,7 @@
 (function () {
   "use strict";
 
+  var FOCUS_DELAY_MS = 300;
   var TEXTS = {
     ja: {
       msg: "Tovaru の画面が何度も続けて止まったため、読み込みを中断しました。",
@@ -28,6 +29,16 @@
     internals.invoke("announce", { text: text.msg }).then(null, function () {});
   var again = document.getElementById("again");
   again.textContent = text.btn;
+  // The button takes the focus a moment after the page has loaded, not as
+  // it loads: this page comes up in a web process that has just started,
+  // whose page screen readers can reach only a moment after the load, and
+  // a focus change they cannot reach yet goes unheard (Orca 48 drops it as
+  // coming from a dead object).
+  window.addEventListener("load", function () {
+    setTimeout(function () {
+      again.focus();
+    }, FOCUS_DELAY_MS);
+  });
   again.addEventListener("click", function () {
     // Replace, so that going back never returns to this page.
     location.replace("index.html");

@@ -117,6 +117,7 @@ describe("stopped page", () => {
   test("says its reason once, and its focused button is described by it", async () => {
     await open({}, async ({ page, calls }) => {
       assert.deepEqual(said(calls), [STOPPED]);
+      await page.clock.runFor(300);
       assert.equal(await page.evaluate(() => document.activeElement.id), "again");
       assert.equal(await description(page, "#again"), STOPPED);
     });

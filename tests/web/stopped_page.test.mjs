@@ -35,6 +35,8 @@ for (const [language, lang, texts] of [
       });
       const stoppedUrl = assets.startUrl.replace("index.html", "stopped.html");
       await page.goto(stoppedUrl);
+      // The button takes the focus a moment after the load.
+      await page.clock.runFor(300);
       const shown = await page.evaluate(() => ({
         lang: document.documentElement.lang,
         msg: document.getElementById("msg").textContent,
