@@ -62,7 +62,7 @@ const SPEECH = /SPEECH OUTPUT: '(.*)'(?: voice=\S+)?\s*(?:\{.*\})?\s*$/;
 // lines still counts the same lines later.
 const ONLY_IN_48 = /^(Tovaru|Page has \d+ landmarks?\.|main content)$/;
 
-export function in_one_wording(lines) {
+function in_one_wording(lines) {
     return lines.filter((line) => !ONLY_IN_48.test(line))
         .map((line) => line.replace(/\bpush button\b/g, 'button').replace(/ (frame|panel)\.$/, ' $1'));
 }
