@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/launch_environment.h"
+
 namespace tovaru {
 
 Renderer choose_renderer(const MachineDescription& machine) {
@@ -39,8 +41,10 @@ MachineDescription describe_machine(const std::filesystem::path& dri_folder) {
 }
 
 void apply_renderer_choice() {
-    if (choose_renderer(describe_machine()) == Renderer::without_dmabuf)
-        ::setenv(kDisableDmabufVariable, "1", /*overwrite=*/0);
+    // For the engine's processes only: the browser and every other program
+    // the app launches get the user's environment, in which the variable
+    // is not set.
+    if (choose_renderer(describe_machine()) == Renderer::without_dmabuf) set_for_app_only(kDisableDmabufVariable, "1");
 }
 
 }  // namespace tovaru

@@ -40,7 +40,8 @@ Renderer choose_renderer(const MachineDescription& machine);
 MachineDescription describe_machine(const std::filesystem::path& dri_folder = "/dev/dri");
 
 // Decides once, before any GTK or WebKit call, and sets the variable only
-// when turning the renderer off; the web process inherits it.
+// when turning the renderer off; the web process inherits it, the programs
+// the app launches do not.
 void apply_renderer_choice();
 
 }  // namespace tovaru

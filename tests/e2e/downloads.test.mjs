@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { execFile } from 'node:child_process';
+import { execFile, spawnSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { promisify } from 'node:util';
 
@@ -245,9 +245,10 @@ test('a Downloads folder that is missing and cannot be made is reported, and not
     assert.deepEqual(fs.readdirSync(app.dirs.home).sort(), home_before);
 });
 
-// Part files of ours, by name: the staging file and the engine's beside it.
-const part_files = (dir = app.downloads_dir()) =>
-    everything(dir).filter((name) => /^\.tovaru-[A-Za-z0-9]{6}\.part(\.wkdownload)?$/.test(name));
+// Part files of ours, by name: a download's lock file, its staging file and
+// the engine's beside it, and the staging files of earlier versions.
+const part_files = (dir = app.downloads_dir()) => everything(dir).filter((name) =>
+    /^\.tovaru-([0-9a-f]{16}\.(lock|part(\.wkdownload)?)|[A-Za-z0-9]{6}\.part(\.wkdownload)?)$/.test(name));
 // Marks a file as a download of ours marks its part files (Node has no call
 // for extended attributes).
 const mark_as_ours = (file) => run('python3', ['-c',
@@ -255,37 +256,50 @@ const mark_as_ours = (file) => run('python3', ['-c',
 
 // Another runtime folder (su, ssh) hides the first instance's channel, so a
 // second one starts, with its start-up clean-up, in the same Downloads
-// folder while the first is writing there.
-test('a second instance started mid-download leaves the download whole, with no false reason', async () => {
-    await ensure_app_page();
-    const expected = file_bytes('crawl.bin', 2 << 20);
-    // The panel's failure rows for crawl.bin; an earlier test's may still
-    // be listed.
-    const reasons = async () => find_accessible(await accessible_tree(app.pid),
-        { role: 'label', name: failure_pattern('crawl.bin') }).map(accessible_text);
-    const earlier = (await reasons()).length;
-    const new_reasons = async () => { const all = await reasons(); return all.length > earlier ? all : []; };
-    await app.click('dl-crawl');
-    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
-    assert.ok(part_files().length >= 1, 'written to part files while it runs');
-    const runtime = path.join(app.dirs.root, 'runtime-second');
-    fs.mkdirSync(runtime, { mode: 0o700 });
-    const second = await start_app({ dirs: { ...app.dirs, runtime } });
-    try {
-        const kept = part_files().length >= 1;
-        const landed = path.join(app.downloads_dir(), 'crawl.bin');
-        // Until it lands or the window reports it failed.
-        await wait_for(async () => fs.existsSync(landed) || (await new_reasons()).length > 0,
-            { timeout: 30000, what: 'crawl.bin to land or fail' });
-        assert.deepEqual(await new_reasons(), [], 'no failure is reported');
-        assert.deepEqual(fs.readFileSync(landed), expected);
-        assert.ok(kept, 'the running download\'s part files were kept');
-    } finally {
-        await second.stop();
-        // The last test looks for a half-written crawl.bin.
-        fs.rmSync(path.join(app.downloads_dir(), 'crawl.bin'), { force: true });
-    }
-});
+// folder while the first is writing there: on an ordinary folder, and on one
+// that keeps no extended attributes (ramfs, as some network and removable
+// file systems), where our mark cannot be set.
+const mount_ramfs = (dir) => spawnSync('mount', ['-t', 'ramfs', 'none', dir]).status === 0;
+for (const folder of ['an ordinary folder', 'a folder without extended attributes']) {
+    const ramfs = folder !== 'an ordinary folder';
+    test(`a second instance started mid-download leaves the download whole, with no false reason, on ${folder}`,
+        async (t) => {
+        await ensure_app_page();
+        if (ramfs) {
+            if (!mount_ramfs(app.downloads_dir())) return t.skip('ramfs cannot be mounted here');
+            t.after(() => spawnSync('umount', ['-l', app.downloads_dir()]));
+        }
+        const expected = file_bytes('crawl.bin', 2 << 20);
+        // The panel's failure rows for crawl.bin; an earlier test's may still
+        // be listed.
+        const reasons = async () => find_accessible(await accessible_tree(app.pid),
+            { role: 'label', name: failure_pattern('crawl.bin') }).map(accessible_text);
+        const earlier = (await reasons()).length;
+        const new_reasons = async () => { const all = await reasons(); return all.length > earlier ? all : []; };
+        await app.click('dl-crawl');
+        await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
+        assert.ok(part_files().length >= 1, 'written to part files while it runs');
+        const runtime = path.join(app.dirs.root, `runtime-second${ramfs ? '-ramfs' : ''}`);
+        fs.mkdirSync(runtime, { mode: 0o700 });
+        const second = await start_app({ dirs: { ...app.dirs, runtime } });
+        try {
+            const kept = part_files().length >= 1;
+            const landed = path.join(app.downloads_dir(), 'crawl.bin');
+            // Until it lands or the window reports it failed.
+            await wait_for(async () => fs.existsSync(landed) || (await new_reasons()).length > 0,
+                { timeout: 30000, what: 'crawl.bin to land or fail' });
+            assert.deepEqual(await new_reasons(), [], 'no failure is reported');
+            assert.deepEqual(fs.readFileSync(landed), expected);
+            assert.ok(kept, 'the running download\'s part files were kept');
+            // The lock file goes just after the file lands.
+            await wait_for(() => part_files().length === 0, { what: 'nothing of ours to be left once it landed' });
+        } finally {
+            await second.stop();
+            // The last test looks for a half-written crawl.bin.
+            fs.rmSync(path.join(app.downloads_dir(), 'crawl.bin'), { force: true });
+        }
+    });
+}
 
 test('a symbolic link as the Downloads folder is cleaned inside its target at start-up, of our dead files only', async () => {
     const dirs = make_home('linked-downloads');

@@ -91,6 +91,11 @@ test('the web processes see none of the user\'s files and, of the cache folder, 
     // The browser also writes down the cache folder it was started with.
     const seen_cache = path.join(dirs.root, 'browser-cache-home');
     fs.appendFileSync(path.join(dirs.root, 'browser.sh'), `printf '%s' "$XDG_CACHE_HOME" > '${seen_cache}'\n`);
+    // And the engine's renderer switch, which the app sets for its own
+    // engine on machines without a render node (as here).
+    const seen_renderer = path.join(dirs.root, 'browser-renderer-switch');
+    fs.appendFileSync(path.join(dirs.root, 'browser.sh'),
+        `printf '%s' "\${WEBKIT_DISABLE_DMABUF_RENDERER-unset}" > '${seen_renderer}'\n`);
     const record = path.join(dirs.root, 'bwrap-calls');
     const libraries = path.join(dirs.cache, IDENTIFIER, 'libraries');
 
@@ -146,6 +151,7 @@ test('the web processes see none of the user\'s files and, of the cache folder, 
                 await app.click('link-outside');
                 await app.wait_browser_url((url) => url === 'https://other.test/outside', { after: logged });
                 assert.equal(fs.readFileSync(seen_cache, 'utf8'), dirs.cache);
+                assert.equal(fs.readFileSync(seen_renderer, 'utf8'), process.env.WEBKIT_DISABLE_DMABUF_RENDERER ?? 'unset');
             }
         } finally {
             await app.stop();

@@ -15,32 +15,65 @@ namespace tovaru::shell {
 // path without overwriting, fails the download and deletes that path, the
 // user's own file included; it never sees the real destination this way.
 
+// The files of one download's staging share a token that is ours alone:
+// random characters followed by a check derived from them, so that a file
+// the user named like ours (".tovaru-backup.part") never passes for one.
+//
+//   .tovaru-<token>.lock             the download's lock file: made, locked
+//                                    and marked by us before anything else,
+//                                    held for as long as the download runs,
+//                                    and never touched by the engine;
+//   .tovaru-<token>.part             the staging file, the path the engine
+//                                    is given (it replaces this file with
+//                                    one of its own when it starts);
+//   .tovaru-<token>.part.wkdownload  the engine's own part file.
+//
+// The engine's files appear unlocked and unmarked, and stay so until the
+// download hears of them; the lock file, locked from before they exist to
+// after they are gone, is what keeps the clean-up of another instance away
+// from them meanwhile, also on file systems that keep no marks.
+
 // The staging file made for a download, or why none could be made.
 struct StagingFile {
     std::optional<std::string> path;
     // The system error when there is no path: ENOENT when the folder is
     // missing and could not be made, else that of the failed creation.
     int error = 0;
-    // The new file, open, locked and marked as ours: the download keeps it
-    // held for as long as it runs.
+    // The lock file and the staging file, open, locked and marked as ours:
+    // the download keeps them held for as long as it runs.
     PartFileHold hold;
 };
 
-// Creates an empty staging file in the destination's folder (hidden, with a
-// unique name of our own pattern), making the folder first when it is
-// missing.
+// Creates the lock file and an empty staging file in the destination's
+// folder, making the folder first when it is missing.
 StagingFile create_staging_file(const std::string& destination);
 
-// Whether a file name is one that create_staging_file makes.
-bool is_staging_file_name(std::string_view name);
+// The lock file of a staging file's download.
+std::string staging_lock_file(const std::string& staging);
+
+// Removes the lock file of a download whose staging files are gone (moved
+// into place, deleted or kept): the last step of every download that got a
+// staging file.
+void remove_staging_lock_file(const std::string& staging);
 
 // The file the engine writes a download into until it is complete, beside
 // the path it was given (the staging file), which it then replaces with it.
 std::string engine_part_file(const std::string& staging);
 
-// Whether a file name is a staging file's or that of the engine's part file
-// beside one: the names the start-up clean-up looks at.
-bool is_part_file_name(std::string_view name);
+// What a file name of ours in the Downloads folder is.
+struct PartFileName {
+    enum class Kind { lock, staging, engine_part };
+    Kind kind;
+    std::string token;
+    // Named as earlier versions named their staging files (".tovaru-" and
+    // six letters or digits): only our mark can tell those from the user's.
+    bool earlier_pattern = false;
+};
+
+// The name's kind and token, when it is one that create_staging_file or
+// the engine beside it makes (or earlier versions made); nullopt for any
+// other name.
+std::optional<PartFileName> parse_part_file_name(std::string_view name);
 
 // A finished download that could not be moved into place stays where it is,
 // under its staging name, and is marked as kept (its write permission is
@@ -48,15 +81,15 @@ bool is_part_file_name(std::string_view name);
 // one. Returns false when the mark could not be set.
 bool keep_staging_file(const std::string& staging);
 
-// Removes the part files that runs which ended mid-download left in
-// `folder` (followed when it is a symbolic link): staging files and the
-// engine's part files beside them, and only those that prove to be ours and
-// dead (see part_file_hold.h): our name pattern, our mark (the name alone
-// where the file system keeps no marks), a regular file of the user's, still
-// writable (not kept), and a lock that no running download holds. Nothing
-// else in the folder is touched, and nothing below it, so it is safe while
-// another instance downloads into the same folder. Returns how many were
-// removed.
+// Removes the files that runs which ended mid-download left in `folder`
+// (followed when it is a symbolic link), and only those that prove to be
+// ours and dead (see part_file_hold.h): a download's files go when its lock
+// file is ours (our name, and our mark where the file system keeps marks)
+// and no running download holds it; each is a regular file of the user's,
+// still writable (not kept), that nobody holds locked. Files without a lock
+// file (left by earlier versions) go only with our mark. Nothing else in the
+// folder is touched, and nothing below it, so it is safe while another
+// instance downloads into the same folder. Returns how many were removed.
 std::size_t remove_stale_staging_files(const std::string& folder);
 
 // Moves the finished staging file to the destination, or, when something is

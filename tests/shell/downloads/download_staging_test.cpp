@@ -92,7 +92,10 @@ TEST(DownloadStaging, AMissingFolderIsMadeFirst) {
     auto staging = create_staging_file(folder / "Downloads/report.pdf").path;
     ASSERT_TRUE(staging);
     EXPECT_EQ(std::filesystem::path(*staging).parent_path(), folder / "Downloads");
-    EXPECT_TRUE(is_staging_file_name(std::filesystem::path(*staging).filename().string()));
+    const auto parsed = parse_part_file_name(std::filesystem::path(*staging).filename().string());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->kind, PartFileName::Kind::staging);
+    EXPECT_TRUE(std::filesystem::exists(staging_lock_file(*staging)));
 }
 
 TEST(DownloadStaging, AFolderThatCannotBeMadeHasNoStagingFileAndSaysItIsMissing) {
@@ -103,15 +106,46 @@ TEST(DownloadStaging, AFolderThatCannotBeMadeHasNoStagingFileAndSaysItIsMissing)
     EXPECT_EQ(staging.error, ENOENT);
 }
 
-TEST(DownloadStaging, OnlyOurOwnPatternIsAStagingName) {
-    EXPECT_TRUE(is_staging_file_name(".tovaru-a1B2c3.part"));
-    EXPECT_TRUE(is_part_file_name(".tovaru-a1B2c3.part"));
-    EXPECT_TRUE(is_part_file_name(".tovaru-a1B2c3.part.wkdownload"));
-    EXPECT_FALSE(is_part_file_name(".tovaru-a1B2c.part.wkdownload"));
-    for (const char* other :
-         {".tovaru-a1B2c.part", ".tovaru-a1B2c34.part", ".tovaru-a1B2c-.part", "tovaru-a1B2c3.part",
-          ".tovaru-a1B2c3.part.txt", ".tovaru-a1B2c3.PART", "report.pdf.part", ".tovaru-a/B2c3.part"})
-        EXPECT_FALSE(is_staging_file_name(other)) << other;
+// Our names carry a token whose last digits check the others, so that no
+// name a user gives a file passes for ours; earlier versions' names are
+// known as such (and the clean-up wants our mark on them).
+TEST(DownloadStaging, OnlyOurOwnPatternIsAPartFileName) {
+    testing::TempFolder folder;
+    const auto staging = create_staging_file(folder / "report.pdf").path;
+    ASSERT_TRUE(staging);
+    const std::string name = std::filesystem::path(*staging).filename();
+    const std::string token = name.substr(std::string(".tovaru-").size(), 16);
+    using Kind = PartFileName::Kind;
+    struct Case {
+        std::string name;
+        std::optional<Kind> kind;
+        bool earlier;
+    };
+    const Case cases[] = {
+        {name, Kind::staging, false},
+        {name + ".wkdownload", Kind::engine_part, false},
+        {".tovaru-" + token + ".lock", Kind::lock, false},
+        {".tovaru-a1B2c3.part", Kind::staging, true},
+        {".tovaru-a1B2c3.part.wkdownload", Kind::engine_part, true},
+        {".tovaru-backup.part", Kind::staging, true},
+        {".tovaru-a1B2c3.lock", std::nullopt, false},
+        {".tovaru-0123456789abcdef.part", std::nullopt, false},
+        {".tovaru-" + token.substr(0, 15) + ".part", std::nullopt, false},
+        {".tovaru-a1B2c.part.wkdownload", std::nullopt, false},
+        {".tovaru-a1B2c34.part", std::nullopt, false},
+        {"tovaru-a1B2c3.part", std::nullopt, false},
+        {".tovaru-a1B2c3.part.txt", std::nullopt, false},
+        {".tovaru-a1B2c3.PART", std::nullopt, false},
+        {"report.pdf.part", std::nullopt, false},
+        {".tovaru-a/B2c3.part", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse_part_file_name(c.name);
+        ASSERT_EQ(parsed.has_value(), c.kind.has_value()) << c.name;
+        if (!parsed) continue;
+        EXPECT_EQ(parsed->kind, *c.kind) << c.name;
+        EXPECT_EQ(parsed->earlier_pattern, c.earlier) << c.name;
+    }
 }
 
 }  // namespace

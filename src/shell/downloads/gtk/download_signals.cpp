@@ -265,7 +265,10 @@ gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
     auto staging = create_staging_file(state->destination);
     auto staging_uri = staging.path ? file_uri(*staging.path) : std::nullopt;
     if (!staging_uri) {
-        if (staging.path) g_unlink(staging.path->c_str());
+        if (staging.path) {
+            g_unlink(staging.path->c_str());
+            remove_staging_lock_file(*staging.path);
+        }
         refuse(download, *state, failure_from_errno(staging.error));
         return TRUE;
     }
@@ -281,9 +284,8 @@ gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
 // one (GIO writes a replacement beside it and renames it over), and writes
 // the data into its own part file, which it moves onto the staging name at
 // the end. Neither is the file held so far, so both are held now. Until this
-// moment they carry no mark, which keeps them from any clean-up too (except
-// where the file system keeps no marks: there, for the moment this report
-// takes to arrive, only their names speak for them).
+// moment they carry no lock and no mark of their own; the download's lock
+// file, held since before they appeared, keeps any clean-up away from them.
 void on_created_destination(WebKitDownload*, gchar*, gpointer data) {
     auto* state = static_cast<DownloadState*>(data);
     if (state->staging.empty()) return;
@@ -322,6 +324,13 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
     state->failure = failure_from_engine(engine, error ? error->message : "", folder);
 }
 
+// Once the download's files are in place, deleted or kept, its lock file
+// goes, and then the locks.
+void let_go_of_staging(DownloadState& state) {
+    if (!state.staging.empty()) remove_staging_lock_file(state.staging);
+    state.part_files.release();
+}
+
 void on_finished(WebKitDownload* download, gpointer data) {
     auto* state = static_cast<DownloadState*>(data);
     if (!state->url) return;
@@ -335,7 +344,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
     if (state->silent) {
         // Refused before it had a file: nobody hears of it.
         if (!state->staging.empty()) g_unlink(state->staging.c_str());
-        state->part_files.release();
+        let_go_of_staging(*state);
         return;
     }
     if (state->failure) {
@@ -358,7 +367,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
             list.failed(state->id, state->window, name, DownloadFailure::other, texts.kept_at(name, state->staging));
         }
     }
-    state->part_files.release();
+    let_go_of_staging(*state);
     state->reporter->changed();
     try {
         state->handler->on_finished(event);

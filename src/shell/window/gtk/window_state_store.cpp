@@ -17,6 +17,8 @@ struct WindowStateStore::Tracked {
     struct Live {
         GtkWindow* window;
         WebKitWebView* web_view;
+        // Which of the window's sizes were the user's, across its resizes.
+        ChosenWindowSize size;
     };
     std::map<std::string, Live> live;
 };
@@ -56,7 +58,7 @@ std::vector<MonitorArea> monitors_of(GtkWindow* window) {
 // maximised or full-screen window later returns to the geometry the user
 // gave it. gtk_window_get_size/position are the counterparts of
 // gtk_window_resize/move, so the values round-trip.
-void capture(GtkWindow* window, WebKitWebView* web_view, WindowState& state) {
+void capture(GtkWindow* window, WebKitWebView* web_view, ChosenWindowSize& size, WindowState& state) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
     const GdkWindowState flags = surface ? gdk_window_get_state(surface) : GdkWindowState{};
     state.maximized = (flags & GDK_WINDOW_STATE_MAXIMIZED) != 0;
@@ -78,7 +80,7 @@ void capture(GtkWindow* window, WebKitWebView* web_view, WindowState& state) {
         // grows it without asking) keeps the size the user gave it.
         GtkRequisition minimum{};
         gtk_widget_get_preferred_size(GTK_WIDGET(window), &minimum, nullptr);
-        state.size = chosen_window_size({width, height}, {minimum.width, minimum.height}, state.size);
+        state.size = size.observe({width, height}, {minimum.width, minimum.height});
     }
     if (positions_are_ours(window)) {
         int x = 0, y = 0;
@@ -91,8 +93,12 @@ void capture(GtkWindow* window, WebKitWebView* web_view, WindowState& state) {
 }
 
 void follow(GtkWindow* window, Follower* follower) {
-    if (auto tracked = follower->tracked.lock())
-        capture(window, follower->web_view, tracked->states[follower->label]);
+    auto tracked = follower->tracked.lock();
+    if (!tracked) return;
+    auto live = tracked->live.find(follower->label);
+    // A window that another has replaced under its label no longer speaks for it.
+    if (live == tracked->live.end() || live->second.window != window) return;
+    capture(window, follower->web_view, live->second.size, tracked->states[follower->label]);
 }
 
 gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
@@ -157,7 +163,9 @@ void WindowStateStore::track(GtkWindow* window, WebKitWebView* web_view, const s
 
     auto saved = m_tracked->states.find(label);
     if (saved != m_tracked->states.end()) restore(window, web_view, saved->second);
-    m_tracked->live[label] = {window, web_view};
+    const std::optional<WindowSize> saved_size =
+        saved != m_tracked->states.end() ? saved->second.size : std::nullopt;
+    m_tracked->live[label] = {window, web_view, ChosenWindowSize(saved_size)};
 
     // The follower goes with the last of the window's handlers.
     auto* follower = new Follower{m_tracked, label, web_view};
@@ -169,7 +177,7 @@ void WindowStateStore::track(GtkWindow* window, WebKitWebView* web_view, const s
 }
 
 void WindowStateStore::save() {
-    for (const auto& [label, live] : m_tracked->live) capture(live.window, live.web_view, m_tracked->states[label]);
+    for (auto& [label, live] : m_tracked->live) capture(live.window, live.web_view, live.size, m_tracked->states[label]);
     write_window_state_file(m_tracked->path, m_tracked->states);
 }
 
