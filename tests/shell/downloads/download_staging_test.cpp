@@ -29,6 +29,9 @@ std::string staged(const testing::TempFolder& folder, const std::string& bytes) 
     auto staging = create_staging_file(folder / "report.pdf").path;
     EXPECT_TRUE(staging);
     std::ofstream(staging.value_or(folder / "missing")) << bytes;
+    // The lock file matters to the clean-up only; the download removes it
+    // once its file has moved, so that the moves below are counted alone.
+    if (staging) remove_staging_lock_file(*staging);
     return staging.value_or("");
 }
 
