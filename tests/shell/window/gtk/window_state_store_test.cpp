@@ -157,5 +157,28 @@ TEST_F(WindowStateStoreTest, ASizeTheContentForcedIsNotSaved) {
     EXPECT_EQ(read_window_state_file(path())["main"].size, (WindowSize{400, 300}));
 }
 
+TEST_F(WindowStateStoreTest, ASizeTheContentForcedIsNotSavedAfterTheContentWent) {
+    WindowStateStore store(WindowStateStore::FilePath{path()});
+    GtkWindow* window = open_window(store);
+    GtkWidget* wide = gtk_label_new("");
+    gtk_widget_set_size_request(wide, 900, 20);
+    gtk_container_add(GTK_CONTAINER(window), wide);
+    gtk_widget_show(wide);
+    ASSERT_TRUE(spin_until([&] { return size_of(window).width == 900; }));
+    // The message goes; GTK leaves the window as wide as it made it, now
+    // with a small minimum, which on its own looks like the user's width.
+    gtk_widget_destroy(wide);
+    spin_until([] { return false; }, 300);
+    ASSERT_EQ(size_of(window).width, 900);
+    store.save();
+    EXPECT_EQ(read_window_state_file(path())["main"].size, (WindowSize{400, 300}));
+    // Once the user resizes it, that is the size.
+    gtk_window_resize(window, 700, 500);
+    ASSERT_TRUE(spin_until([&] { return size_of(window).width == 700; }));
+    close_window(window);
+    store.save();
+    EXPECT_EQ(read_window_state_file(path())["main"].size, (WindowSize{700, 500}));
+}
+
 }  // namespace
 }  // namespace tovaru::shell::gtk
