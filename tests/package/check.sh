@@ -123,10 +123,10 @@ modes_are_sound() {
   )
   local line
   for line in "${expected[@]}"; do
-    grep -qxF "$line" <<<"$contents" || { echo "not as expected: $line"; grep -F "${line##* }" <<<"$contents"; return 1; }
+    grep -qxF -- "$line" <<<"$contents" || { echo "not as expected: $line"; grep -F "${line##* }" <<<"$contents"; return 1; }
   done
   for line in "-rwxr-xr-x root/root ./postinst" "-rwxr-xr-x root/root ./postrm"; do
-    grep -qxF "$line" <<<"$control" || { echo "control files:"; echo "$control"; return 1; }
+    grep -qxF -- "$line" <<<"$control" || { echo "control files:"; echo "$control"; return 1; }
   done
   # No conffile: the source is the maintainer scripts' to write and take away.
   if grep -F ./conffiles <<<"$control"; then return 1; fi
