@@ -171,12 +171,12 @@ inside() {
   check "publishing 1.0.0 makes a repository with Packages, Release, InRelease and Release.gpg, signed" \
     repository_is_signed
 
-  # As a new user would, from the repository's published key and the
-  # package's own source text.
+  # As a new user would, following the README: the repository's published
+  # key, and the source written out field by field.
+  printf '%s\n' 'Types: deb' "URIs: http://$REPOSITORY_HOST" 'Suites: stable' 'Components: main' \
+    "Architectures: $ARCH" 'Signed-By: /usr/share/keyrings/tovaru-archive-keyring.gpg' >"$RUN/by-hand.sources"
   cp "$RUN/repository/tovaru-archive-keyring.gpg" "$root/usr/share/keyrings/"
-  dpkg-deb --fsys-tarfile "$RUN/1.0.0.deb" |
-    tar -xO ./usr/share/tovaru-desktop/tovaru-desktop.sources >"$RUN/shipped.sources"
-  cp "$RUN/shipped.sources" "$root/etc/apt/sources.list.d/tovaru-desktop.sources"
+  cp "$RUN/by-hand.sources" "$root/etc/apt/sources.list.d/tovaru-desktop.sources"
   installs_from_repository() {
     in_root apt-get -qq update && in_root apt-get -qq -y install tovaru-desktop >/dev/null || return 1
     [ "$(installed)" = "install ok installed 1.0.0" ] || { echo "installed: $(installed)"; return 1; }
@@ -274,7 +274,7 @@ inside() {
   # theirs: installing keeps it, removing keeps it, purging takes it.
   keeps_changed_source() {
     cp "$RUN/repository/tovaru-archive-keyring.gpg" "$root/usr/share/keyrings/"
-    { cat "$RUN/shipped.sources"; echo "# the administrator's own"; } >"$source_file"
+    { cat "$RUN/by-hand.sources"; echo "# the administrator's own"; } >"$source_file"
     in_root apt-get -qq update && in_root apt-get -qq -y install tovaru-desktop >"$RUN/install.log" 2>&1 ||
       { cat "$RUN/install.log"; return 1; }
     grep -q "tovaru-desktop: .* was changed; left as it is" "$RUN/install.log" || { cat "$RUN/install.log"; return 1; }
