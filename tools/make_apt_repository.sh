@@ -125,7 +125,7 @@ apt-ftparchive \
   -o APT::FTPArchive::Release::Label="Tovaru desktop" \
   -o APT::FTPArchive::Release::Suite="$suite" \
   -o APT::FTPArchive::Release::Codename="$suite" \
-  -o APT::FTPArchive::Release::Architectures="$(echo $architectures)" \
+  -o APT::FTPArchive::Release::Architectures="${architectures//$'\n'/ }" \
   -o APT::FTPArchive::Release::Components="$component" \
   -o APT::FTPArchive::Release::Description="Tovaru desktop, kept current by apt" \
   release "$staging/$suite" >"$scratch/Release"

@@ -31,14 +31,15 @@ failures=0
 check() {
   local what=$1; shift
   local output
+  # What the check printed goes to the log either way: apt's own words for
+  # what it refused are part of the result.
   if output=$("$@" 2>&1); then
     echo "ok - $what"
-    [ -n "$output" ] && printf '%s\n' "$output" | sed 's/^/#   /'
   else
     echo "not ok - $what"
-    [ -n "$output" ] && printf '%s\n' "$output" | sed 's/^/#   /'
     failures=$((failures + 1))
   fi
+  [ -z "$output" ] || printf '%s\n' "$output" | sed 's/^/#   /'
   return 0
 }
 give_up() {
@@ -153,8 +154,7 @@ inside() {
 
   serve "$RUN/repository"
   python3 -m http.server 80 --bind 127.0.0.1 --directory "$RUN/served" >"$RUN/http.log" 2>&1 &
-  local tries
-  for tries in $(seq 50); do
+  for _ in $(seq 50); do
     (exec 3<>/dev/tcp/127.0.0.1/80) 2>/dev/null && break
     sleep 0.1
   done
@@ -285,6 +285,18 @@ inside() {
     [ ! -e "$source_file" ] || { echo "purging left it"; return 1; }
   }
   check "a source the administrator changed is kept on install and removal, and purged" keeps_changed_source
+
+  # The other way in: the downloaded package installed by hand, on a machine
+  # that knows nothing of the repository yet.
+  local_package_sets_up_source() {
+    cp "$RUN/1.0.0.deb" "$root/tmp/tovaru-desktop_1.0.0_$ARCH.deb"
+    in_root apt-get -qq -y install "/tmp/tovaru-desktop_1.0.0_$ARCH.deb" >/dev/null || return 1
+    cmp "$source_file" "$root/usr/share/tovaru-desktop/tovaru-desktop.sources" || return 1
+    in_root apt-get -qq update && in_root apt-get -qq -y upgrade >/dev/null || return 1
+    [ "$(installed)" = "install ok installed 1.0.1" ] || { echo "installed: $(installed)"; return 1; }
+  }
+  check "installing the downloaded 1.0.0 sets the source up; apt upgrade then brings 1.0.1" \
+    local_package_sets_up_source
   return $((failures > 0))
 }
 

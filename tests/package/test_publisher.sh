@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the package checks. A throwaway publisher for the test build:
 # an OpenPGP key pair made once in <build>/test-publisher/<name>/ (public.asc,
 # secret.asc; never in the source tree), and the build configured to ship its
