@@ -118,8 +118,9 @@ inside() {
   # The kept root stays as it was made: the run writes to a layer above it,
   # thrown away with the run.
   mkdir -p "$root" "$RUN/layer/upper" "$RUN/layer/work"
-  mount -t overlay overlay -o "lowerdir=$CACHED_ROOT,upperdir=$RUN/layer/upper,workdir=$RUN/layer/work" "$root" ||
-    { echo "not ok - an overlay on the kept root"; return 1; }
+  # (A copy where the kernel offers no overlay, as in some containers.)
+  mount -t overlay overlay -o "lowerdir=$CACHED_ROOT,upperdir=$RUN/layer/upper,workdir=$RUN/layer/work" "$root" \
+    2>/dev/null || cp -a "$CACHED_ROOT/." "$root/"
   ip link set lo up
   # apt, like GLib, asks only for addresses of a family the machine has
   # beside loopback (AI_ADDRCONFIG).
