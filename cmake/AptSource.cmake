@@ -1,7 +1,7 @@
 # The package keeps itself current through its publisher's apt repository:
 # it ships the publisher's public key under /usr/share/keyrings and a deb822
 # source naming that key, which its maintainer scripts put into
-# /etc/apt/sources.list.d (see data/apt/postinst for why not as a conffile).
+# /etc/apt/sources.list.d (data/apt/postinst.in says why not as a conffile).
 #
 # TOVARU_APT_REPOSITORY is where the repository is published (made with
 # tools/make_apt_repository.sh). It is written into a deb822 file, so only a
