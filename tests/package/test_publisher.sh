@@ -25,7 +25,9 @@ make_test_key() {
 # use_test_publisher <build dir>: the key, and the build configured with it
 # (only the package's files change; nothing is compiled again).
 use_test_publisher() {
-  local build=$1 publisher=$1/test-publisher/publisher
+  local build publisher
+  build=$(realpath -m "$1")
+  publisher=$build/test-publisher/publisher
   make_test_key "$publisher" "Tovaru test publisher <packages@tovaru.test>" || return 1
   local cache=$build/CMakeCache.txt
   if ! grep -qxF "TOVARU_APT_KEYRING:FILEPATH=$publisher/public.asc" "$cache" ||
