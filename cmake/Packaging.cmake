@@ -69,4 +69,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "fonts-noto-cjk, gstreamer1.0-plugins-good, gstreamer1.0-libav, hunspell-en-us | hunspell-dictionary, publicsuffix")
 
+include(cmake/AptSource.cmake)
+
 include(CPack)

@@ -272,6 +272,8 @@ stage "page tests" tap node --test --test-concurrency=1 --test-reporter=tap test
 stage "fuzzing" fuzz tests/fuzz/run.sh
 stage "end-to-end tests" tap env TOVARU_BUILD_DIR="$build" tests/e2e/run.sh --test-reporter=tap
 stage "package" tap tests/package/check.sh "$build"
+# Needs root and namespaces; without them one skipped test says why.
+stage "package repository" tap tests/package/apt_repository_check.sh "$build"
 stage "home untouched" tap tests/real_home_check.sh after "$home_check" "$real_home" "${home_ignored[@]}"
 
 summary

@@ -24,6 +24,15 @@ check() {
   fi
 }
 
+# The package follows a repository only when built with its publisher's
+# key: the test build gets a throwaway one.
+source "$here/test_publisher.sh"
+if ! use_test_publisher "$build" >"$build/package.log" 2>&1; then
+  echo "not ok - the test build is configured with a throwaway publisher key"
+  sed 's/^/#   /' "$build/package.log"
+  exit 1
+fi
+
 rm -rf "$build/package"
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package" >"$build/package.log" 2>&1; then
   echo "not ok - cpack -G DEB builds the package"
@@ -84,6 +93,8 @@ files_are_sound() {
     /usr/share/man/man1/tovaru-desktop.1.gz
     /usr/share/doc/tovaru-desktop/copyright
     /usr/share/doc/tovaru-desktop/changelog.gz
+    /usr/share/keyrings/tovaru-archive-keyring.gpg
+    /usr/share/tovaru-desktop/tovaru-desktop.sources
   )
   local size
   for size in 16 24 32 48 64 128 256 512; do
@@ -97,7 +108,30 @@ files_are_sound() {
   if grep -v '^/usr/\{0,1\}' <<<"$listing" | grep -v '^/$'; then echo "outside /usr"; return 1; fi
   if grep -F -e "$build" -e "$root" <<<"$listing"; then echo "build paths in the file list"; return 1; fi
 }
-check "file list: binary, desktop entry, metainfo, icons, manual, copyright, changelog; only /usr" files_are_sound
+check "file list: binary, desktop entry, metainfo, icons, manual, copyright, changelog, repository source and key; only /usr" files_are_sound
+
+# Modes and owners as dpkg will leave them on the machine: the source and
+# the key readable by all (apt reads the key as its unprivileged _apt user),
+# written by root alone; the maintainer scripts executable.
+modes_are_sound() {
+  local contents control
+  contents=$(dpkg-deb --contents "$deb" | awk '{print $1, $2, $6}')
+  control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf - | awk '{print $1, $2, $6}')
+  local expected=(
+    "-rw-r--r-- root/root ./usr/share/keyrings/tovaru-archive-keyring.gpg"
+    "-rw-r--r-- root/root ./usr/share/tovaru-desktop/tovaru-desktop.sources"
+  )
+  local line
+  for line in "${expected[@]}"; do
+    grep -qxF -- "$line" <<<"$contents" || { echo "not as expected: $line"; grep -F "${line##* }" <<<"$contents"; return 1; }
+  done
+  for line in "-rwxr-xr-x root/root ./postinst" "-rwxr-xr-x root/root ./postrm"; do
+    grep -qxF -- "$line" <<<"$control" || { echo "control files:"; echo "$control"; return 1; }
+  done
+  # No conffile: the source is the maintainer scripts' to write and take away.
+  if grep -F ./conffiles <<<"$control"; then return 1; fi
+}
+check "modes and owners: source and key 0644 root, postinst and postrm 0755, no conffiles" modes_are_sound
 
 extracted=$(mktemp -d /tmp/tovaru-package.XXXXXX)
 trap 'rm -rf "$extracted"' EXIT
@@ -114,6 +148,27 @@ check "desktop-file-validate accepts the desktop entry" \
   desktop-file-validate "$extracted/usr/share/applications/io.quendo.tovaru.desktop"
 check "appstreamcli validate --no-net accepts the metainfo" \
   appstreamcli validate --no-net "$extracted/usr/share/metainfo/io.quendo.tovaru.metainfo.xml"
+# The source as postinst puts it into /etc/apt/sources.list.d: deb822, the
+# build's repository, this architecture only, and Signed-By the key the
+# package ships, which is the publisher's public key and nothing more.
+source_is_sound() {
+  local source=$extracted/usr/share/tovaru-desktop/tovaru-desktop.sources
+  local keyring=$extracted/usr/share/keyrings/tovaru-archive-keyring.gpg
+  local field
+  for field in "Types: deb" "URIs: $test_repository" "Suites: stable" "Components: main" \
+    "Architectures: $arch" "Signed-By: /usr/share/keyrings/tovaru-archive-keyring.gpg"; do
+    grep -qxF "$field" "$source" || { echo "lacks '$field':"; cat "$source"; return 1; }
+  done
+  if grep -iE 'trusted|allow-insecure|allow-weak|check-valid-until|check-date' "$source"; then return 1; fi
+  local gnupg listing
+  gnupg=$(mktemp -d)
+  listing=$(gpg --homedir "$gnupg" --batch --with-colons --show-keys "$keyring" 2>&1)
+  rm -rf "$gnupg"
+  grep -q "^fpr:::::::::$(gpg_fingerprint "$build/test-publisher/publisher/public.asc"):" <<<"$listing" ||
+    { echo "the keyring lacks the publisher's key:"; echo "$listing"; return 1; }
+  if grep -E '^(sec|ssb):' <<<"$listing"; then echo "secret key material"; return 1; fi
+}
+check "the source: the build's repository, this architecture, Signed-By the shipped publisher key" source_is_sound
 metainfo_names_this_release() {
   grep -q "<release version=\"$version\"" "$extracted/usr/share/metainfo/io.quendo.tovaru.metainfo.xml"
 }
