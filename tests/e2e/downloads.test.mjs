@@ -53,9 +53,10 @@ async function download(link, expected) {
     }, { timeout: 20000, what: `the download of ${link} to complete` });
 }
 
-// A name taken in the download folder gets the first free "name (n).ext",
-// n from 2, by the one rule the proposal and the handler share.
-test('the same file twice: "report.pdf", then "report (2).pdf", both with the right bytes', async () => {
+// A name taken in the download folder: the shell proposes the first free
+// "stem (n)rest", n from 1 and the stem ending at the first dot, and the
+// handler keeps that proposal, since it is free.
+test('the same file three times: "report.pdf", "report (1).pdf", "report (2).pdf", all with the right bytes', async () => {
     const since = bus_mark();
     const expected = file_bytes('report.pdf');
     assert.equal(await download('dl-report', expected), 'report.pdf');
@@ -64,8 +65,25 @@ test('the same file twice: "report.pdf", then "report (2).pdf", both with the ri
     await sleep(1000);
     assert.deepEqual(bus_events({ since }).filter((e) => e.kind === 'ShowItems'), []);
 
+    assert.equal(await download('dl-report', expected), 'report (1).pdf');
     assert.equal(await download('dl-report', expected), 'report (2).pdf');
     assert.deepEqual(fs.readFileSync(first_path), expected, 'the first file is untouched');
+});
+
+test('an archive twice: "archive.tar.gz", then "archive (1).tar.gz"', async () => {
+    const expected = file_bytes('archive.tar.gz');
+    assert.equal(await download('dl-archive', expected), 'archive.tar.gz');
+    assert.equal(await download('dl-archive', expected), 'archive (1).tar.gz');
+});
+
+// The proposal "a:b.txt" is free, but the handler's cleaned "a_b.txt" is
+// not: the handler numbers it by its own rule, from 2 at the last dot.
+test('"a:b.txt" when "a_b.txt" is there: "a_b (2).txt"', async () => {
+    const mine = Buffer.from('the user\'s own file\n');
+    fs.mkdirSync(app.downloads_dir(), { recursive: true });
+    fs.writeFileSync(path.join(app.downloads_dir(), 'a_b.txt'), mine);
+    assert.equal(await download('dl-colon', file_bytes('colon')), 'a_b (2).txt');
+    assert.deepEqual(fs.readFileSync(path.join(app.downloads_dir(), 'a_b.txt')), mine, 'the user\'s file is untouched');
 });
 
 // Both are given "same.bin" while neither file exists yet; the one that
@@ -201,6 +219,31 @@ test('cancelling a running download leaves nothing behind', async () => {
     assert.deepEqual(everything(), before_entries);
 });
 
+// Two downloads, one still running as the other ends, are one burst: one
+// notification names "2 files", and its Show in Folder shows both, each
+// selected, in one request to the file manager.
+test('the notification of a two-file burst: "Show in Folder" shows both files', async () => {
+    await ensure_app_page();
+    const before_names = listing();
+    const since = bus_mark();
+    await app.click('dl-slow');
+    await wait_accessible(app.pid, { role: 'progress bar', name: /^slow/ });
+    await app.click('dl-report');
+    await blur_all();
+    const note = await wait_bus_event({ kind: 'notify', body: '2 files' }, { since, timeout: 30000 });
+    assert.equal(note.summary, 'Downloaded');
+    assert.equal(note.icon, 'io.quendo.tovaru');
+    assert.ok(note.actions.includes('Show in Folder'), JSON.stringify(note.actions));
+    await run('gdbus', ['call', '--session', '--dest', 'org.freedesktop.Notifications',
+        '--object-path', '/org/freedesktop/Notifications', '--method', 'test.e2e.Control.InvokeAction',
+        String(note.id), note.actions[note.actions.indexOf('Show in Folder') - 1]]);
+    const shown = await wait_bus_event({ kind: 'ShowItems' }, { since });
+    const landed = [...listing()].filter((name) => !before_names.has(name)).sort();
+    assert.equal(landed.length, 2, JSON.stringify(landed));
+    assert.deepEqual([...shown.uris].sort(),
+        landed.map((name) => pathToFileURL(path.join(app.downloads_dir(), name)).href).sort());
+});
+
 test('a connection cut mid-way is reported with the file name, and nothing is left', async () => {
     await ensure_app_page();
     const before_entries = everything();
@@ -208,6 +251,12 @@ test('a connection cut mid-way is reported with the file name, and nothing is le
     const row = await failure_row('cut.bin');
     assert.match(accessible_text(row), /connection was lost/);
     assert.deepEqual(everything(), before_entries);
+    // Every button of the panel has a name a screen reader can say, the
+    // failed row's included.
+    const [panel] = find_accessible(await accessible_tree(app.pid), { role: 'panel', name: 'Downloads' });
+    const buttons = find_accessible(panel, { role: /^(push |toggle )?button$/ });
+    assert.ok(buttons.length > 0);
+    assert.deepEqual(buttons.filter((button) => !button.name).map((button) => button.path), []);
 });
 
 test('a download into a full folder says so, also as a notification when the window is elsewhere, and leaves nothing', async (t) => {

@@ -95,6 +95,24 @@ test('offline at launch: the offline text is heard once, Tab to "Try again" says
     assert.equal(orca.heard(since).filter((line) => line === `alert ${OFFLINE}`).length, 1, 'the offline text once');
 });
 
+// The start page gives way to the service's page without a word of its own
+// from the screen reader; the window says it, once, in the page's language.
+test('the service\'s page in place of the start page: "Tovaru is open", once, in the page\'s language', async () => {
+    for (const [lang, said] of [['ja', 'alert Tovaru を開きました'], ['en', 'alert Tovaru is open']]) {
+        await service.reset();
+        await service.configure({ lang });
+        const since = orca.mark();
+        app = await start_app({ name: `screen-reader-open-${lang}`, accessible: true });
+        await wait_app_page();
+        const heard = await heard_through(said, since);
+        await sleep(2000);
+        const alerts = orca.heard(since).filter((line) => line.startsWith('alert ') && line !== SLOW_START);
+        assert.deepEqual(alerts, [said], JSON.stringify(heard));
+        await app.stop();
+        app = null;
+    }
+});
+
 // Inside the test's PID namespace the only web processes are the apps'.
 const kill_web_processes = () => execFileSync('pkill', ['-KILL', '-f', 'WebKitWebProcess']);
 
