@@ -76,13 +76,16 @@ test('an archive twice: "archive.tar.gz", then "archive (1).tar.gz"', async () =
     assert.equal(await download('dl-archive', expected), 'archive (1).tar.gz');
 });
 
-// The proposal "a:b.txt" is free, but the handler's cleaned "a_b.txt" is
-// not: the handler numbers it by its own rule, from 2 at the last dot.
-test('"a:b.txt" when "a_b.txt" is there: "a_b (2).txt"', async () => {
+// The engine cleans the names it suggests itself (WebKit turns ":" into "_"
+// before the shell sees the name), so "a:b.txt" comes to the shell as
+// "a_b.txt", which is taken: the shell proposes "a_b (1).txt", free, and the
+// handler keeps it. (Handed "a:b.txt" itself, the handler would choose
+// "a_b (2).txt"; its tests show that.)
+test('"a:b.txt" when "a_b.txt" is there: the user\'s file stays, the download is "a_b (1).txt"', async () => {
     const mine = Buffer.from('the user\'s own file\n');
     fs.mkdirSync(app.downloads_dir(), { recursive: true });
     fs.writeFileSync(path.join(app.downloads_dir(), 'a_b.txt'), mine);
-    assert.equal(await download('dl-colon', file_bytes('colon')), 'a_b (2).txt');
+    assert.equal(await download('dl-colon', file_bytes('colon')), 'a_b (1).txt');
     assert.deepEqual(fs.readFileSync(path.join(app.downloads_dir(), 'a_b.txt')), mine, 'the user\'s file is untouched');
 });
 
@@ -104,12 +107,15 @@ test('two downloads of one name started together both land whole', async () => {
     assert.deepEqual(names, ['same (2).bin', 'same.bin']);
 });
 
-test('a name longer than the folder allows lands shortened, whole', async () => {
+test('a name longer than the folder allows lands shortened, whole; again, numbered by the handler from 2', async () => {
     assert.equal(Buffer.byteLength(long_file_name()), 800);
     const name = await download('dl-long-name', file_bytes('long-name'));
     // 255 bytes a name, less room for " (999)": 81 three-byte characters
     // after the "x", and the extension kept.
     assert.equal(name, 'x' + 'あ'.repeat(81) + '.pdf');
+    // The whole name is free, so the shell proposes it as it is; shortened,
+    // it is taken, and the handler numbers it by its own rule.
+    assert.equal(await download('dl-long-name', file_bytes('long-name')), 'x' + 'あ'.repeat(81) + ' (2).pdf');
 });
 
 test('a name with unsafe characters is cleaned', async () => {

@@ -106,7 +106,7 @@ test('a download that ends while another runs is heard at its end; the other\'s 
         { role: /^(push )?button$/, name: 'Cancel', state: 'showing' }).filter((b) => b.description === 'crawl.bin');
     assert.ok(cancel, 'the running download\'s Cancel');
     await press_accessible(app.pid, cancel);
-    const CANCELLED = 'alert \u201Ccrawl.bin\u201D cancelled. 1 download finished';
+    const CANCELLED = 'alert \u201Ccrawl.bin\u201D cancelled. 1 download finished.';
     assert.deepEqual(without_progress(await heard_through(CANCELLED, since)), [CANCELLED]);
     assert.match(done_name(done), /^report/);
 });
@@ -173,6 +173,6 @@ test('Block says how many downloads it dropped, once', async () => {
     const [block] = find_accessible(question, { role: /^(push )?button$/, name: 'Block' });
     assert.ok(block, 'the question offers Block');
     await press_accessible(app.pid, block);
-    const heard = await heard_through('alert Blocked 2 downloads', since, 2000);
-    assert.equal(heard.filter((line) => line === 'alert Blocked 2 downloads').length, 1, JSON.stringify(heard));
+    const heard = await heard_through('alert Blocked 2 downloads.', since, 2000);
+    assert.equal(heard.filter((line) => line === 'alert Blocked 2 downloads.').length, 1, JSON.stringify(heard));
 });

@@ -98,7 +98,8 @@ test('offline at launch: the offline text is heard once, Tab to "Try again" says
 // The start page gives way to the service's page without a word of its own
 // from the screen reader; the window says it, once, in the page's language.
 test('the service\'s page in place of the start page: "Tovaru is open", once, in the page\'s language', async () => {
-    for (const [lang, said] of [['ja', 'alert Tovaru を開きました'], ['en', 'alert Tovaru is open']]) {
+    // (Orca closes a sentence that ends in a word with a period.)
+    for (const [lang, said] of [['ja', /^alert Tovaru を開きました\.?$/], ['en', /^alert Tovaru is open\.?$/]]) {
         await service.reset();
         await service.configure({ lang });
         const since = orca.mark();
@@ -107,7 +108,8 @@ test('the service\'s page in place of the start page: "Tovaru is open", once, in
         const heard = await heard_through(said, since);
         await sleep(2000);
         const alerts = orca.heard(since).filter((line) => line.startsWith('alert ') && line !== SLOW_START);
-        assert.deepEqual(alerts, [said], JSON.stringify(heard));
+        assert.equal(alerts.length, 1, JSON.stringify(heard));
+        assert.match(alerts[0], said);
         await app.stop();
         app = null;
     }
