@@ -10,7 +10,7 @@ import {
     accessible_tree, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, start_app,
     wait_accessible, wait_app_page, wait_for, xdotool,
 } from './harness/lib.mjs';
-import { start_orca } from './harness/orca.mjs';
+import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
 let app;
@@ -18,8 +18,10 @@ let app;
 before(async () => {
     await service.reset();
     orca = await start_orca();
+    const opened = orca.mark();
     app = await start_app({ name: 'downloads-heard', accessible: true });
     await wait_app_page();
+    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
     const since = orca.mark();
     await focus_window(app.window);
     await orca.wait_heard('grayed.', { since }).catch(() => null);

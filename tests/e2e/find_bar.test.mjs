@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import {
     accessible_tree, find_accessible, focus_window, service, sleep, start_app, wait_app_page, xdotool,
 } from './harness/lib.mjs';
-import { start_orca } from './harness/orca.mjs';
+import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
 let app;
@@ -18,8 +18,10 @@ let app;
 before(async () => {
     orca = await start_orca();
     await service.reset();
+    const opened = orca.mark();
     app = await start_app({ name: 'find-bar-speech', accessible: true });
     await wait_app_page();
+    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
     // A word the page has twice, one it has three times, and nowhere else.
     const since = await service.mark();
     await service.action({

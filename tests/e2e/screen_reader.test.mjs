@@ -12,6 +12,9 @@ import { start_orca } from './harness/orca.mjs';
 
 const OFFLINE = 'Tovaru can\'t be opened because you\'re offline. It will open automatically once you\'re connected.';
 const STOPPED = 'Tovaru stopped loading because the page kept crashing.';
+// The window's word that the service's page has come (the fake service's
+// pages are Japanese unless told otherwise). Orca closes it with a period.
+const OPEN_JA = 'alert Tovaru を開きました.';
 
 let orca;
 let app;
@@ -87,8 +90,10 @@ test('offline at launch: the offline text is heard once, Tab to "Try again" says
     await service.site_up();
     execFileSync('ip', ['route', 'add', 'default', 'dev', 'lo']);
     try {
-        assert.deepEqual(await heard_through('alert Connecting…', before_back), ['alert Connecting…']);
+        await heard_through('alert Connecting…', before_back);
         await wait_app_page({ since: requests_since });
+        // Then the service's page, there at last.
+        assert.deepEqual(await heard_through(OPEN_JA, before_back), ['alert Connecting…', OPEN_JA]);
     } finally {
         execFileSync('ip', ['route', 'del', 'default', 'dev', 'lo']);
     }
@@ -125,8 +130,12 @@ test('the page shown when the web process kept ending: its reason is heard, and 
     await focus_and_settle(app.window);
     for (let round = 1; round <= 2; round++) {
         const since = await service.mark();
+        const heard_since = orca.mark();
         kill_web_processes();
         await wait_app_page({ since });
+        // The window starts over from the start page, and says so when the
+        // service's page is back.
+        await orca.wait_heard(OPEN_JA, { since: heard_since, timeout: 30000 });
     }
     // The page comes up with its button focused: the alert, then the button.
     const since = orca.mark();
