@@ -119,7 +119,9 @@ void WebViewWindow::page_load_changed(WebKitLoadEvent event) {
 
 void WebViewWindow::say_open() {
     // The page says which language it is in; asked once it has loaded.
-    // The answer comes back later, when the window may be gone.
+    // Whatever the page answers only picks one of our two fixed texts, so
+    // its own script may be the one answering. The answer comes back later,
+    // when the window may be gone.
     auto* weak = new std::weak_ptr<WebViewWindow>(weak_from_this());
     webkit_web_view_evaluate_javascript(
         m_web_view, "document.documentElement ? document.documentElement.lang : ''", -1, nullptr, nullptr,
