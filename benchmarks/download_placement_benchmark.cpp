@@ -1,7 +1,8 @@
 // How long choosing a download's destination blocks the UI thread: a free
 // name (one status query), a taken one, and the worst case where the name and
 // all 998 numbered alternatives are taken (one status query and one listing
-// of the folder).
+// of the folder). The folder's names are looked up afresh for each download,
+// as the shell does.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "desktop/placement/download_placement.h"
+#include "shell/downloads/download_folder.h"
 
 namespace {
 
@@ -28,8 +30,9 @@ void choose_destination(benchmark::State& state) {
     fs::path folder = folder_with_taken_names(static_cast<int>(state.range(0)));
     auto url = *tovaru::Url::parse("https://tovaru.test/files/report.pdf");
     for (auto _ : state) {
+        tovaru::shell::FolderNames names(folder.string());
         benchmark::DoNotOptimize(
-            tovaru::choose_download_destination("/engine/folder/report.pdf", url, folder.string()));
+            tovaru::choose_download_destination("/engine/folder/report.pdf", url, folder.string(), names));
     }
     fs::remove_all(folder);
 }

@@ -60,4 +60,8 @@ Language native_language_from_environment() {
         {std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")});
 }
 
+Language page_language(std::string_view language) {
+    return language.empty() || language.starts_with("ja") ? Language::japanese : Language::english;
+}
+
 }  // namespace tovaru

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace tovaru {
 
 // The two languages every text of the app exists in.
@@ -35,5 +37,10 @@ Language native_language(const LocaleVariables& locale);
 
 // native_language() of this process's environment.
 Language native_language_from_environment();
+
+// The pages' own rule, for a text said in a page's language: Japanese when
+// the page's language (its lang attribute, navigator.language) is empty or
+// begins with "ja" (case-sensitive), English otherwise.
+Language page_language(std::string_view language);
 
 }  // namespace tovaru

@@ -45,5 +45,14 @@ TEST(NativeLanguage, FollowsTheLocaleInTheCLibrarysOrder) {
     for (const auto& c : cases) EXPECT_EQ(native_language(c.locale), c.expected) << c.name;
 }
 
+TEST(PageLanguage, JapaneseWhenEmptyOrJaFirstEnglishOtherwise) {
+    EXPECT_EQ(page_language(""), Language::japanese);
+    EXPECT_EQ(page_language("ja"), Language::japanese);
+    EXPECT_EQ(page_language("ja-JP"), Language::japanese);
+    EXPECT_EQ(page_language("JA"), Language::english);
+    EXPECT_EQ(page_language("en"), Language::english);
+    EXPECT_EQ(page_language("fr-ja"), Language::english);
+}
+
 }  // namespace
 }  // namespace tovaru

@@ -53,9 +53,10 @@ async function download(link, expected) {
     }, { timeout: 20000, what: `the download of ${link} to complete` });
 }
 
-// A name taken in the download folder gets the first free "name (n).ext",
-// n from 2, by the one rule the proposal and the handler share.
-test('the same file twice: "report.pdf", then "report (2).pdf", both with the right bytes', async () => {
+// A name taken in the download folder: the shell proposes the first free
+// "stem (n)rest", n from 1 and the stem ending at the first dot, and the
+// handler keeps that proposal, since it is free.
+test('the same file three times: "report.pdf", "report (1).pdf", "report (2).pdf", all with the right bytes', async () => {
     const since = bus_mark();
     const expected = file_bytes('report.pdf');
     assert.equal(await download('dl-report', expected), 'report.pdf');
@@ -64,8 +65,28 @@ test('the same file twice: "report.pdf", then "report (2).pdf", both with the ri
     await sleep(1000);
     assert.deepEqual(bus_events({ since }).filter((e) => e.kind === 'ShowItems'), []);
 
+    assert.equal(await download('dl-report', expected), 'report (1).pdf');
     assert.equal(await download('dl-report', expected), 'report (2).pdf');
     assert.deepEqual(fs.readFileSync(first_path), expected, 'the first file is untouched');
+});
+
+test('an archive twice: "archive.tar.gz", then "archive (1).tar.gz"', async () => {
+    const expected = file_bytes('archive.tar.gz');
+    assert.equal(await download('dl-archive', expected), 'archive.tar.gz');
+    assert.equal(await download('dl-archive', expected), 'archive (1).tar.gz');
+});
+
+// The engine cleans the names it suggests itself (WebKit turns ":" into "_"
+// before the shell sees the name), so "a:b.txt" comes to the shell as
+// "a_b.txt", which is taken: the shell proposes "a_b (1).txt", free, and the
+// handler keeps it. (Handed "a:b.txt" itself, the handler would choose
+// "a_b (2).txt"; its tests show that.)
+test('"a:b.txt" when "a_b.txt" is there: the user\'s file stays, the download is "a_b (1).txt"', async () => {
+    const mine = Buffer.from('the user\'s own file\n');
+    fs.mkdirSync(app.downloads_dir(), { recursive: true });
+    fs.writeFileSync(path.join(app.downloads_dir(), 'a_b.txt'), mine);
+    assert.equal(await download('dl-colon', file_bytes('colon')), 'a_b (1).txt');
+    assert.deepEqual(fs.readFileSync(path.join(app.downloads_dir(), 'a_b.txt')), mine, 'the user\'s file is untouched');
 });
 
 // Both are given "same.bin" while neither file exists yet; the one that
@@ -86,12 +107,15 @@ test('two downloads of one name started together both land whole', async () => {
     assert.deepEqual(names, ['same (2).bin', 'same.bin']);
 });
 
-test('a name longer than the folder allows lands shortened, whole', async () => {
+test('a name longer than the folder allows lands shortened, whole; again, numbered by the handler from 2', async () => {
     assert.equal(Buffer.byteLength(long_file_name()), 800);
     const name = await download('dl-long-name', file_bytes('long-name'));
     // 255 bytes a name, less room for " (999)": 81 three-byte characters
     // after the "x", and the extension kept.
     assert.equal(name, 'x' + 'あ'.repeat(81) + '.pdf');
+    // The whole name is free, so the shell proposes it as it is; shortened,
+    // it is taken, and the handler numbers it by its own rule.
+    assert.equal(await download('dl-long-name', file_bytes('long-name')), 'x' + 'あ'.repeat(81) + ' (2).pdf');
 });
 
 test('a name with unsafe characters is cleaned', async () => {
@@ -201,6 +225,31 @@ test('cancelling a running download leaves nothing behind', async () => {
     assert.deepEqual(everything(), before_entries);
 });
 
+// Two downloads, one still running as the other ends, are one burst: one
+// notification names "2 files", and its Show in Folder shows both, each
+// selected, in one request to the file manager.
+test('the notification of a two-file burst: "Show in Folder" shows both files', async () => {
+    await ensure_app_page();
+    const before_names = listing();
+    const since = bus_mark();
+    await app.click('dl-slow');
+    await wait_accessible(app.pid, { role: 'progress bar', name: /^slow/ });
+    await app.click('dl-report');
+    await blur_all();
+    const note = await wait_bus_event({ kind: 'notify', body: '2 files' }, { since, timeout: 30000 });
+    assert.equal(note.summary, 'Downloaded');
+    assert.equal(note.icon, 'io.quendo.tovaru');
+    assert.ok(note.actions.includes('Show in Folder'), JSON.stringify(note.actions));
+    await run('gdbus', ['call', '--session', '--dest', 'org.freedesktop.Notifications',
+        '--object-path', '/org/freedesktop/Notifications', '--method', 'test.e2e.Control.InvokeAction',
+        String(note.id), note.actions[note.actions.indexOf('Show in Folder') - 1]]);
+    const shown = await wait_bus_event({ kind: 'ShowItems' }, { since });
+    const landed = [...listing()].filter((name) => !before_names.has(name)).sort();
+    assert.equal(landed.length, 2, JSON.stringify(landed));
+    assert.deepEqual([...shown.uris].sort(),
+        landed.map((name) => pathToFileURL(path.join(app.downloads_dir(), name)).href).sort());
+});
+
 test('a connection cut mid-way is reported with the file name, and nothing is left', async () => {
     await ensure_app_page();
     const before_entries = everything();
@@ -208,6 +257,12 @@ test('a connection cut mid-way is reported with the file name, and nothing is le
     const row = await failure_row('cut.bin');
     assert.match(accessible_text(row), /connection was lost/);
     assert.deepEqual(everything(), before_entries);
+    // Every button of the panel has a name a screen reader can say, the
+    // failed row's included.
+    const [panel] = find_accessible(await accessible_tree(app.pid), { role: 'panel', name: 'Downloads' });
+    const buttons = find_accessible(panel, { role: /^(push |toggle )?button$/ });
+    assert.ok(buttons.length > 0);
+    assert.deepEqual(buttons.filter((button) => !button.name).map((button) => button.path), []);
 });
 
 test('a download into a full folder says so, also as a notification when the window is elsewhere, and leaves nothing', async (t) => {

@@ -1,15 +1,16 @@
 // Downloads with a real screen reader (Orca) listening: a download that
-// finishes, one that fails, and the panel reached with F6 and kept while
-// the focus is in it. Each test states the exact lines heard.
+// finishes, one that fails, one that finishes while another runs, a cancel,
+// the panel reached with F6 and gone through with Tab, and a Block of
+// downloads a page started by itself. Each test states the exact lines heard.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    accessible_tree, ensure_app_page, find_accessible, focus_window, service, sleep, start_app, wait_accessible,
-    wait_app_page, wait_for, xdotool,
+    accessible_tree, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, start_app,
+    wait_accessible, wait_app_page, wait_for, xdotool,
 } from './harness/lib.mjs';
-import { start_orca } from './harness/orca.mjs';
+import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
 let app;
@@ -17,8 +18,10 @@ let app;
 before(async () => {
     await service.reset();
     orca = await start_orca();
+    const opened = orca.mark();
     app = await start_app({ name: 'downloads-heard', accessible: true });
     await wait_app_page();
+    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
     const since = orca.mark();
     await focus_window(app.window);
     await orca.wait_heard('grayed.', { since }).catch(() => null);
@@ -77,15 +80,47 @@ test('a failed download: one sentence with its name and why, heard once', async 
     assert.equal(find_accessible(tree, { role: 'label', name: FAILED }).length, 1);
 });
 
+// "report.pdf", or "report (1).pdf" and on after an earlier test.
+const REPORT_DONE = /^alert \u201Creport( \(\d+\))?\.pdf\u201D downloaded\.$/;
+const done_name = (line) => line.slice('alert \u201C'.length, line.indexOf('\u201D'));
+
+test('a download that ends while another runs is heard at its end; the other\'s cancel is heard too', async () => {
+    await wait_for(async () => !(await panel_showing()), { timeout: 30000, what: 'the panel to hide itself' });
+    await ensure_app_page();
+    let since = orca.mark();
+    await app.click('dl-crawl');
+    await wait_accessible(app.pid, { role: 'progress bar', name: 'crawl.bin' });
+    await orca.wait_heard('alert Downloading \u201Ccrawl.bin\u201D', { since, timeout: 30000 });
+    await sleep(500);
+
+    since = orca.mark();
+    await app.click('dl-report');
+    const done = await orca.wait_heard(REPORT_DONE, { since, timeout: 30000 });
+    await sleep(1500);
+    // Only its end: the burst's start was said for the first file.
+    assert.deepEqual(without_progress(orca.heard(since)), ['Report link.', done]);
+
+    // Cancelled from the panel without moving the focus there (as a
+    // pointer's press does): the cancel is heard all the same, and, as it
+    // ends the burst, with how the burst went.
+    since = orca.mark();
+    const [cancel] = find_accessible(await accessible_tree(app.pid),
+        { role: /^(push )?button$/, name: 'Cancel', state: 'showing' }).filter((b) => b.description === 'crawl.bin');
+    assert.ok(cancel, 'the running download\'s Cancel');
+    await press_accessible(app.pid, cancel);
+    const CANCELLED = 'alert \u201Ccrawl.bin\u201D cancelled. 1 download finished.';
+    assert.deepEqual(without_progress(await heard_through(CANCELLED, since)), [CANCELLED]);
+    assert.match(done_name(done), /^report/);
+});
+
 test('F6 into the panel says "Downloads"; it stays while the focus is in it and goes once it has left', async () => {
     // A burst of its own: the last one's rows are gone with the panel.
     await wait_for(async () => !(await panel_showing()), { timeout: 30000, what: 'the panel to hide itself' });
     await ensure_app_page();
     let since = orca.mark();
     await app.click('dl-report');
-    // "report.pdf", or "report (2).pdf" after the first test.
-    const done = await orca.wait_heard(/^alert \u201Creport( \(\d+\))?\.pdf\u201D downloaded\.$/, { since, timeout: 30000 });
-    const name = done.slice('alert \u201C'.length, done.indexOf('\u201D'));
+    const done = await orca.wait_heard(REPORT_DONE, { since, timeout: 30000 });
+    const name = done_name(done);
     await sleep(500);
 
     since = orca.mark();
@@ -98,6 +133,20 @@ test('F6 into the panel says "Downloads"; it stays while the focus is in it and 
     assert.ok(echoes >= 1 && echoes <= 2, `the key echoed: ${JSON.stringify(entered)}`);
     assert.deepEqual(entered.filter((line) => line !== 'F6'), ['Downloads panel', 'Open button.', `${name}.`]);
 
+    // Tab goes on through the row's other button to the panel's own close
+    // button: every control of the panel is reached from where F6 enters.
+    since = orca.mark();
+    await xdotool('key', 'Tab');
+    await sleep(700);
+    await xdotool('key', 'Tab');
+    assert.deepEqual(await heard_through('Close downloads button.', since),
+        ['tab', 'Show in Folder button.', `${name}.`, 'tab', 'Close downloads button.']);
+    // Back to where F6 entered.
+    await xdotool('key', 'shift+Tab');
+    await sleep(700);
+    await xdotool('key', 'shift+Tab');
+    await sleep(1000);
+
     // Well past the six seconds after which it would go, and quiet.
     since = orca.mark();
     await sleep(9000);
@@ -107,4 +156,25 @@ test('F6 into the panel says "Downloads"; it stays while the focus is in it and 
     // F6 again: back to the page; then the panel goes on its own.
     await xdotool('key', '--clearmodifiers', 'F6');
     await wait_for(async () => !(await panel_showing()), { timeout: 15000, what: 'the panel to hide itself' });
+});
+
+// A page that starts downloads by itself, three from a timer: the first
+// goes, the others wait for the question, and Block says what it did.
+test('Block says how many downloads it dropped, once', async () => {
+    await wait_for(async () => !(await panel_showing()), { timeout: 30000, what: 'the panel to hide itself' });
+    await ensure_app_page();
+    const since = orca.mark();
+    await service.action({
+        type: 'eval',
+        script: 'var n = 0; var t = setInterval(function () { document.getElementById("dl-report").click();' +
+            ' if (++n === 3) clearInterval(t); }, 200); "started"',
+    });
+    const question = await wait_accessible(app.pid, { role: 'alert', name: /several files/ });
+    // All three have asked by now.
+    await sleep(2000);
+    const [block] = find_accessible(question, { role: /^(push )?button$/, name: 'Block' });
+    assert.ok(block, 'the question offers Block');
+    await press_accessible(app.pid, block);
+    const heard = await heard_through('alert Blocked 2 downloads.', since, 2000);
+    assert.equal(heard.filter((line) => line === 'alert Blocked 2 downloads.').length, 1, JSON.stringify(heard));
 });

@@ -1,13 +1,16 @@
-// Finding in the page with a screen reader (Orca) listening: the match count
-// is heard once it settles, "No matches" when there are none, and Tab goes
-// from the entry to Previous, Next and the find bar's own close button. Each
-// test states the exact lines heard.
+// Finding in the page with a screen reader (Orca) listening: where the
+// current match stands among all ("1 of 2") is heard once it settles, again
+// after each step to the next match, "No matches" when there are none, and
+// Tab goes from the entry to Previous, Next and the find bar's own close
+// button. Each test states the exact lines heard.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { focus_window, service, sleep, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
-import { start_orca } from './harness/orca.mjs';
+import {
+    accessible_tree, find_accessible, focus_window, service, sleep, start_app, wait_app_page, xdotool,
+} from './harness/lib.mjs';
+import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
 let app;
@@ -15,13 +18,16 @@ let app;
 before(async () => {
     orca = await start_orca();
     await service.reset();
+    const opened = orca.mark();
     app = await start_app({ name: 'find-bar-speech', accessible: true });
     await wait_app_page();
-    // A word the page has twice, and nowhere else.
+    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+    // A word the page has twice, one it has three times, and nowhere else.
     const since = await service.mark();
     await service.action({
         type: 'eval', tag: 'words',
-        script: 'document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>"); true',
+        script: 'document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
+            '<p>A numbat, a numbat and a numbat.</p>"); true',
     });
     await service.wait_report({ event: 'eval', data: (d) => d.tag === 'words' }, { since });
     const focused = orca.mark();
@@ -61,11 +67,27 @@ async function find(word) {
     return since;
 }
 
-test('a word found twice: after its letters, the count is heard once', async () => {
+test('a word found twice: after its letters, the first of two is heard once', async () => {
     const since = await find('quokka');
-    const heard = await heard_through('alert 2 matches.', since);
-    assert.deepEqual(heard.filter((line) => line !== 'selected'), ['q', 'u', 'o', 'k', 'k', 'a', 'alert 2 matches.']);
+    const heard = await heard_through('alert 1 of 2.', since);
+    assert.deepEqual(heard.filter((line) => line !== 'selected'), ['q', 'u', 'o', 'k', 'k', 'a', 'alert 1 of 2.']);
     assert.ok(heard.filter((line) => line === 'selected').length <= 1, JSON.stringify(heard));
+});
+
+// Enter goes on to the next match; the bar keeps count of its steps, so
+// each is heard with its place, the label showing the same.
+test('a word found three times, stepped twice with Enter: "2 of 3", then "3 of 3"', async () => {
+    const since = await find('numbat');
+    await heard_through('alert 1 of 3.', since);
+    const alerts = (lines) => lines.filter((line) => line.startsWith('alert '));
+    for (const expected of ['alert 2 of 3.', 'alert 3 of 3.']) {
+        const step = orca.mark();
+        await xdotool('key', 'Return');
+        assert.deepEqual(alerts(await heard_through(expected, step)), [expected]);
+    }
+    const tree = await accessible_tree(app.pid);
+    assert.equal(find_accessible(tree, { role: 'label', name: '3 of 3' }).length, 1, 'the label shows the place');
+    assert.deepEqual(alerts(orca.heard(since)), ['alert 1 of 3.', 'alert 2 of 3.', 'alert 3 of 3.']);
 });
 
 test('a word not in the page: after its letters, "No matches" is heard once', async () => {

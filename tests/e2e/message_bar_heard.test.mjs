@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { focus_window, service, sleep, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
-import { start_orca } from './harness/orca.mjs';
+import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
 let app;
@@ -14,8 +14,10 @@ let app;
 before(async () => {
     await service.reset();
     orca = await start_orca();
+    const since = orca.mark();
     app = await start_app({ name: 'message-bar-heard', accessible: true });
     await wait_app_page();
+    await orca.wait_heard(WINDOW_OPEN, { since, timeout: 30000 });
 });
 
 after(async () => {

@@ -69,6 +69,8 @@ test('a count that rises while the window is unfocused: badge, then one notifica
     assert.equal(note.body, '新しいお知らせがあります(未読 5 件)');
     assert.equal(note.app_name, 'Tovaru');
     assert.equal(note.hints['desktop-entry'], 'io.quendo.tovaru');
+    // The desktop entry's icon, for servers that draw only the icon they are sent.
+    assert.equal(note.icon, 'io.quendo.tovaru');
     await sleep(1000);
     assert.equal(notifications(since).length, 1);
 });

@@ -12,6 +12,9 @@ import { start_orca } from './harness/orca.mjs';
 
 const OFFLINE = 'Tovaru can\'t be opened because you\'re offline. It will open automatically once you\'re connected.';
 const STOPPED = 'Tovaru stopped loading because the page kept crashing.';
+// The window's word that the service's page has come (the fake service's
+// pages are Japanese unless told otherwise). Orca closes it with a period.
+const OPEN_JA = 'alert Tovaru を開きました.';
 
 let orca;
 let app;
@@ -87,12 +90,34 @@ test('offline at launch: the offline text is heard once, Tab to "Try again" says
     await service.site_up();
     execFileSync('ip', ['route', 'add', 'default', 'dev', 'lo']);
     try {
-        assert.deepEqual(await heard_through('alert Connecting…', before_back), ['alert Connecting…']);
+        await heard_through('alert Connecting…', before_back);
         await wait_app_page({ since: requests_since });
+        // Then the service's page, there at last.
+        assert.deepEqual(await heard_through(OPEN_JA, before_back), ['alert Connecting…', OPEN_JA]);
     } finally {
         execFileSync('ip', ['route', 'del', 'default', 'dev', 'lo']);
     }
     assert.equal(orca.heard(since).filter((line) => line === `alert ${OFFLINE}`).length, 1, 'the offline text once');
+});
+
+// The start page gives way to the service's page without a word of its own
+// from the screen reader; the window says it, once, in the page's language.
+test('the service\'s page in place of the start page: "Tovaru is open", once, in the page\'s language', async () => {
+    // (Orca closes a sentence that ends in a word with a period.)
+    for (const [lang, said] of [['ja', /^alert Tovaru を開きました\.?$/], ['en', /^alert Tovaru is open\.?$/]]) {
+        await service.reset();
+        await service.configure({ lang });
+        const since = orca.mark();
+        app = await start_app({ name: `screen-reader-open-${lang}`, accessible: true });
+        await wait_app_page();
+        const heard = await heard_through(said, since);
+        await sleep(2000);
+        const alerts = orca.heard(since).filter((line) => line.startsWith('alert ') && line !== SLOW_START);
+        assert.equal(alerts.length, 1, JSON.stringify(heard));
+        assert.match(alerts[0], said);
+        await app.stop();
+        app = null;
+    }
 });
 
 // Inside the test's PID namespace the only web processes are the apps'.
@@ -105,8 +130,12 @@ test('the page shown when the web process kept ending: its reason is heard, and 
     await focus_and_settle(app.window);
     for (let round = 1; round <= 2; round++) {
         const since = await service.mark();
+        const heard_since = orca.mark();
         kill_web_processes();
         await wait_app_page({ since });
+        // The window starts over from the start page, and says so when the
+        // service's page is back.
+        await orca.wait_heard(OPEN_JA, { since: heard_since, timeout: 30000 });
     }
     // The page comes up with its button focused: the alert, then the button.
     const since = orca.mark();

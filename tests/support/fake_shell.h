@@ -133,7 +133,10 @@ public:
         std::lock_guard lock(m_mutex);
         notifications.push_back({title, body});
     }
-    void show_file(const std::string& path) override { std::lock_guard lock(m_mutex); shown_files.push_back(path); }
+    void show_files(const std::vector<std::string>& paths) override {
+        std::lock_guard lock(m_mutex);
+        shown_files.insert(shown_files.end(), paths.begin(), paths.end());
+    }
 
     std::shared_ptr<FakeWindow> add_window(const std::string& label) {
         auto made = std::make_shared<FakeWindow>(label);

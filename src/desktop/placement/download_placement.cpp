@@ -15,44 +15,40 @@ struct FreeDeleter {
     void operator()(char* text) const { std::free(text); }
 };
 
+// What a request without the shell's answers sees: an empty folder of the
+// usual name limit.
+class NothingKnown : public shell::DownloadFolderNames {
+public:
+    bool taken(const std::string&) override { return false; }
+    std::size_t name_limit() override { return 255; }
+};
+
 }  // namespace
 
 std::string choose_download_destination(std::string_view proposed_path, const Url& url,
-                                        const std::string& folder) {
+                                        const std::string& folder, shell::DownloadFolderNames& names) {
     // Cleaning removes every "/" and the raw name is never "." or "..", so
     // the destination always names an entry directly inside `folder`.
     std::string cleaned = clean_file_name(raw_download_name(proposed_path, url));
     // A name longer than the folder takes would be fetched in full and then
     // fail to land. Room is kept for the number that the name may still get,
     // here or when the download is moved into place.
-    std::string name = shell::shorten_name(cleaned, shell::file_name_limit(folder), shell::kNumberingRoom);
-
-    // Taken means any directory entry, a dangling link included: the engine
-    // cannot write through one, and an entry of any kind is the user's.
-    // Any other failure (no permission, a file where a folder should be)
-    // counts as free; the shell's move fails there as well.
-    shell::FolderNames names(folder);
+    std::string name = shell::shorten_name(cleaned, names.name_limit(), shell::kNumberingRoom);
     // When every numbered form is taken too, the first candidate is the
     // answer even though something is there. The shell never writes over
     // it: it moves a finished download into place only under a free name.
-    const auto free = shell::free_name(name, [&names](const std::string& candidate) { return names.taken(candidate); });
+    const auto free = shell::free_name_for_placement(
+        name, [&names](const std::string& candidate) { return names.taken(candidate); });
     return shell::join_path(folder, free.value_or(name));
-
-    shell::NameParts parts = shell::split_at_last_dot(name);
-    for (int number = shell::kFirstAlternative; number <= shell::kLastAlternative; ++number) {
-        std::string candidate = shell::numbered_name(parts, number);
-        if (!names.taken(candidate)) return shell::join_path(folder, candidate);
-    }
-    // Every alternative is taken, and the first candidate is the answer even
-    // though something is there. The shell never writes over it: it moves a
-    // finished download into place only under a name that is free then.
-    return shell::join_path(folder, name);
 }
 
 DownloadPlacement::DownloadPlacement(shell::AppHandlePtr app) : m_app(std::move(app)) {}
 
 std::string DownloadPlacement::on_requested(const shell::DownloadRequested& event) {
-    return choose_download_destination(event.proposed_path, event.url, event.download_folder.value_or(""));
+    NothingKnown nothing_known;
+    shell::DownloadFolderNames& names = event.folder_names ? *event.folder_names : nothing_known;
+    return choose_download_destination(event.proposed_path, event.url, event.download_folder.value_or(""),
+                                       names);
 }
 
 void DownloadPlacement::on_finished(const shell::DownloadFinished& event) {

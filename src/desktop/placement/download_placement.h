@@ -10,13 +10,16 @@
 namespace tovaru {
 
 // Where a requested download goes: `folder` (empty: a bare relative name)
-// joined with the cleaned name, shortened to fit the folder's name limit,
-// or, when an entry (a dangling link included) is there, the first free
-// "stem (n)extension" for n from 2 to 999; when all of those are taken too,
-// the first candidate after all. Only looks at the file system; creates and
-// reserves nothing.
+// joined with a name chosen from the shell's proposal. The proposal's name
+// (else the URL's last segment, else the default name) is cleaned and
+// shortened to the folder's name limit; when that name is free it is the
+// choice, so a proposal the shell has already numbered ("report (1).pdf")
+// stays as it is. When it is taken, the choice is its first free form by
+// the placement's numbering ("stem (n)extension", n from 2 to 999); when
+// all of those are taken too, the name itself after all. Pure: it asks
+// `names` and touches nothing.
 std::string choose_download_destination(std::string_view proposed_path, const Url& url,
-                                        const std::string& folder);
+                                        const std::string& folder, shell::DownloadFolderNames& names);
 
 // The download callback of the main window: every download goes straight
 // into the user's download folder under a cleaned, free name, with no

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovaru::shell {
 
@@ -52,11 +53,14 @@ public:
     }
 };
 
-// Shows a file selected in the user's file manager.
+// Shows files selected in the user's file manager.
 class FileViewer {
 public:
     virtual ~FileViewer() = default;
-    virtual void show_file(const std::string& absolute_path) = 0;
+    // All of them in one request, so that files of one folder are shown
+    // together, each selected. Nothing for an empty list.
+    virtual void show_files(const std::vector<std::string>& absolute_paths) = 0;
+    void show_file(const std::string& absolute_path) { show_files({absolute_path}); }
 };
 
 // The desktop's clipboard (the one Ctrl+V pastes from).

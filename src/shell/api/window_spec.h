@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,14 +11,30 @@
 
 namespace tovaru::shell {
 
+// The download folder as a download handler sees it. The shell answers from
+// the file system; the handler only asks, so that its choice of a name is
+// a pure decision (and is tested with a table of taken names).
+class DownloadFolderNames {
+public:
+    virtual ~DownloadFolderNames() = default;
+    // Whether an entry of that name is in the folder.
+    virtual bool taken(const std::string& name) = 0;
+    // The longest file name, in bytes, that the folder takes.
+    virtual std::size_t name_limit() = 0;
+};
+
 struct DownloadRequested {
     Url url;
-    // The engine's proposal: its final component is the suggested name.
+    // The shell's proposal: its final component is the name the shell
+    // proposes, already numbered when the suggested name was taken.
     std::string proposed_path;
     // The user's download folder, looked up once for this download and
     // shared by the proposal and the handler, so both look for free names
     // in the same place. nullopt: there is no home folder.
     std::optional<std::string> download_folder;
+    // What is in that folder; the same answers the proposal had. nullptr:
+    // nothing is known to be there.
+    DownloadFolderNames* folder_names = nullptr;
 };
 
 struct DownloadFinished {

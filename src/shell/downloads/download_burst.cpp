@@ -26,7 +26,7 @@ DownloadBurst::Moment DownloadBurst::follow(const Download& download) {
         ++m_failed;
         m_last_failure = download.message;
     }
-    if (!m_running.empty()) return Moment::none;
+    if (!m_running.empty()) return Moment::one_ended;
     m_over = true;
     return Moment::ended;
 }

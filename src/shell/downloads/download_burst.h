@@ -19,6 +19,8 @@ public:
         none,
         // The burst's first download started.
         began,
+        // A download ended while others of the burst still run.
+        one_ended,
         // The last running download ended; the tallies say how.
         ended,
     };
@@ -33,6 +35,8 @@ public:
     const std::vector<std::string>& finished_names() const { return m_finished_names; }
     const std::vector<std::string>& finished_paths() const { return m_finished_paths; }
     std::size_t failed() const { return m_failed; }
+    // How many downloads of the burst have ended, cancels included.
+    std::size_t ended() const { return m_ended.size(); }
     // The reason of the last failure, the sentence that says it.
     const std::string& last_failure() const { return m_last_failure; }
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shell/downloads/download_numbering.h"
+
 namespace tovaru::shell {
 namespace {
 
@@ -172,6 +174,11 @@ bool FolderNames::taken(const std::string& name) {
         }
     }
     return m_listing->count(name) != 0;
+}
+
+std::size_t FolderNames::name_limit() {
+    if (!m_name_limit) m_name_limit = file_name_limit(m_folder);
+    return *m_name_limit;
 }
 
 std::optional<std::string> find_download_folder() {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "shell/api/window_spec.h"
+
 namespace tovaru::shell {
 
 // The user's home folder: $HOME when it is set and not empty, else the home
@@ -33,16 +35,22 @@ std::string join_path(std::string_view folder, std::string_view name);
 // later ones are answered from one listing of the folder, read once, so a
 // search through hundreds of numbered names makes no more system calls than
 // the folder has pages of entries. An entry counts whatever it is, a
-// dangling link included. A folder that cannot be read has no names taken.
-class FolderNames {
+// dangling link included: the engine cannot write through one, and an
+// entry of any kind is the user's. A folder that cannot be read (no
+// permission, a file where the folder should be) has no names taken; the
+// move into place fails there as well.
+class FolderNames : public DownloadFolderNames {
 public:
     explicit FolderNames(std::string folder);
-    bool taken(const std::string& name);
+    bool taken(const std::string& name) override;
+    // file_name_limit() of the folder, asked once.
+    std::size_t name_limit() override;
 
 private:
     std::string m_folder;
     bool m_asked = false;
     std::optional<std::unordered_set<std::string>> m_listing;
+    std::optional<std::size_t> m_name_limit;
 };
 
 }  // namespace tovaru::shell

@@ -27,6 +27,12 @@ NameParts split_at_last_dot(std::string_view name) {
     return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
 }
 
+NameParts split_at_first_dot(std::string_view name) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return {std::string(name), ""};
+    return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
+}
+
 std::string numbered_name(const NameParts& parts, int number) {
     return parts.stem + " (" + std::to_string(number) + ")" + parts.extension;
 }

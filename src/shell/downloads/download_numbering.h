@@ -6,14 +6,12 @@
 
 namespace tovaru::shell {
 
-// A download whose name is taken gets "stem (n)extension", n counting from
-// kFirstAlternative to kLastAlternative. The handler searches these when it
-// chooses a destination, and the shell again when that name has been taken
-// by the time the download is complete.
+// The placement's numbers (free_name.h): a name that is taken becomes
+// "stem (n)extension", n counting from kFirstAlternative to kLastAlternative.
 inline constexpr int kFirstAlternative = 2;
 inline constexpr int kLastAlternative = 999;
 
-// The bytes that numbering adds at most: " (999)".
+// The bytes that the placement's numbering adds at most: " (999)".
 inline constexpr std::size_t kNumberingRoom = 6;
 
 // A name split for numbering: "archive.tar.gz" is "archive.tar" + ".gz";
@@ -23,6 +21,10 @@ struct NameParts {
     std::string extension;
 };
 NameParts split_at_last_dot(std::string_view name);
+// The proposal's split: the stem ends at the first dot, and the rest, that
+// dot included, follows the number ("archive.tar.gz" is "archive" +
+// ".tar.gz"; ".env" is "" + ".env"; "README" has no rest).
+NameParts split_at_first_dot(std::string_view name);
 
 // "stem (n)extension".
 std::string numbered_name(const NameParts& parts, int number);

@@ -21,7 +21,7 @@ std::string propose_download_path(const std::optional<std::string>& download_fol
                                   const std::string& suggested_name, const NameTaken& taken) {
     const std::string folder = download_folder.value_or("");
     if (suggested_name.empty()) return join_path(folder, "");
-    return join_path(folder, free_name(suggested_name, taken).value_or(suggested_name));
+    return join_path(folder, free_name_for_proposal(suggested_name, taken).value_or(suggested_name));
 }
 
 }  // namespace tovaru::shell

@@ -10,10 +10,12 @@ namespace tovaru::shell {
 
 // The destination the shell proposes to a download handler before it decides:
 // the download folder joined with the engine's suggested name or, when that
-// is taken, its first free numbered form (free_name.h). Without a download
-// folder the bare name is proposed, relative to the current directory. When
-// every numbered form is taken the plain name is proposed anyway; the
-// download never overwrites, so nothing is lost then.
+// is taken, its first free form by the proposal's numbering ("report
+// (1).pdf", free_name.h). Without a download folder the bare name is
+// proposed, relative to the current directory. When every numbered form is
+// taken the plain name is proposed anyway; the download never overwrites, so
+// nothing is lost then. The handler chooses from this; the shell does not
+// clean or shorten the name here.
 std::string propose_download_path(const std::optional<std::string>& download_folder,
                                   const std::string& suggested_name, const NameTaken& taken);
 

@@ -8,16 +8,35 @@ std::string DownloadSpeech::on_change(const Download& download) {
             return {};
         case DownloadBurst::Moment::began:
             return m_texts.starting(download.name);
+        case DownloadBurst::Moment::one_ended:
+            return end_of(download);
         case DownloadBurst::Moment::ended:
             break;
     }
+    const std::string own = end_of(download);
     const std::size_t finished = m_burst.finished_names().size();
     const std::size_t failed = m_burst.failed();
-    if (finished == 1 && failed == 0) return m_texts.finished(m_burst.finished_names().front());
-    if (finished == 0 && failed == 1) return m_burst.last_failure();
-    // Only cancels: the user knows.
-    if (finished + failed == 0) return {};
-    return m_texts.burst_ended(finished, failed);
+    // Alone, or only cancels besides: its own end says it all.
+    if (m_burst.ended() <= 1 || finished + failed == 0) return own;
+    return m_texts.followed_by(own, m_texts.burst_ended(finished, failed));
+}
+
+std::string DownloadSpeech::end_of(const Download& download) const {
+    switch (download.state) {
+        case DownloadState::running:
+            return {};
+        case DownloadState::finished: {
+            // Under the name it landed with, which a download that found its
+            // name taken at the end has changed.
+            const std::size_t slash = download.path.rfind('/');
+            return m_texts.finished(slash == std::string::npos ? download.name
+                                                               : download.path.substr(slash + 1));
+        }
+        case DownloadState::failed:
+            break;
+    }
+    if (download.reason == DownloadFailure::cancelled) return m_texts.cancelled(download.name);
+    return download.message;
 }
 
 }  // namespace tovaru::shell

@@ -8,12 +8,15 @@
 namespace tovaru::shell {
 
 // What a window says aloud about its downloads, for screen readers: the
-// start of a burst with the file's name, its end with the name and how it
-// went, or for several files how many finished and failed. Nothing in
-// between, so that sixty files are two sentences, not a hundred and twenty.
-// It is the one voice of the downloads: the panel's rows show the same news
-// without speaking it, so that a failure is heard once, with its file and
-// its reason.
+// start of a burst with the file's name, and the end of every download as it
+// comes, also while others still run: "“report.pdf” downloaded", its failure
+// with the reason, or "“report.pdf” cancelled" (a cancel from the panel, the
+// user's own doing, is still news to one who cannot see the row go). The
+// last end of a burst of several also says how the burst went ("3 downloads
+// finished, 1 failed"), in the same sentence, so that the last thing heard
+// is the whole of it. It is the one voice of the downloads: the panel's rows
+// show the same news without speaking it, so that a failure is heard once,
+// with its file and its reason.
 class DownloadSpeech {
 public:
     explicit DownloadSpeech(DownloadTexts texts) : m_texts(std::move(texts)) {}
@@ -22,6 +25,9 @@ public:
     std::string on_change(const Download& download);
 
 private:
+    // What this download's own end is to the user.
+    std::string end_of(const Download& download) const;
+
     DownloadTexts m_texts;
     DownloadBurst m_burst;
 };

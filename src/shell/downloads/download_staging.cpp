@@ -235,23 +235,26 @@ bool keep_staging_file(const std::string& staging) {
 }
 
 std::optional<std::string> move_into_place(const std::string& staging, const std::string& destination) {
-    // Two downloads of one name started together are both given the same
-    // free name; the one that finishes second lands beside the first.
+    // The handler's choice stands while it is free. Two downloads of one
+    // name started together are both given the same free name; the one that
+    // finishes second lands beside the first, numbered by the handler's own
+    // rule.
     const std::filesystem::path place(destination);
     const std::string folder = place.parent_path().string();
     bool refused = false;
-    const auto landed = claim_free_name(place.filename().string(), [&](const std::string& name) {
-        switch (move_if_free(staging, join_path(folder, name))) {
-            case Move::moved:
-                return NameClaim::claimed;
-            case Move::taken:
-                return NameClaim::taken;
-            case Move::failed:
-                break;
-        }
-        refused = true;
-        return NameClaim::failed;
-    });
+    const auto landed =
+        claim_free_name_for_placement(place.filename().string(), [&](const std::string& name) {
+            switch (move_if_free(staging, join_path(folder, name))) {
+                case Move::moved:
+                    return NameClaim::claimed;
+                case Move::taken:
+                    return NameClaim::taken;
+                case Move::failed:
+                    break;
+            }
+            refused = true;
+            return NameClaim::failed;
+        });
     if (landed) return join_path(folder, *landed);
     if (refused) return std::nullopt;
     return move_to_unique_name(staging, folder, place.filename().string());

@@ -94,8 +94,9 @@ std::size_t remove_stale_staging_files(const std::string& folder);
 
 // Moves the finished staging file to the destination, or, when something is
 // there by now (another download of the same name that finished first, a
-// file the user made), to the first free "stem (n)extension" after it, n
-// from 2 to 999, and past those to "stem (random)extension". Each check and
+// file the user made), to the first free name after it by the placement's
+// numbering ("stem (n)extension", n from 2 to 999, free_name.h), and past
+// those to "stem (random)extension". Each check and
 // its move are one atomic step, so nothing is ever written over. Returns
 // where the file landed; nullopt when it could not be moved (the folder
 // refuses new names), in which case the staging file is left as it is:

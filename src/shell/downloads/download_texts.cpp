@@ -59,6 +59,22 @@ std::string DownloadTexts::finished(const std::string& name) const {
     return "\u201C" + name + "\u201D downloaded";
 }
 
+std::string DownloadTexts::cancelled(const std::string& name) const {
+    if (language == Language::japanese) return "「" + name + "」のダウンロードをキャンセルしました";
+    return "\u201C" + name + "\u201D cancelled";
+}
+
+std::string DownloadTexts::followed_by(const std::string& first, const std::string& second) const {
+    if (language == Language::japanese) return first.ends_with("。") ? first + second : first + "。" + second;
+    return first.ends_with(".") ? first + " " + second : first + ". " + second;
+}
+
+std::string DownloadTexts::blocked(std::size_t count) const {
+    if (language == Language::japanese)
+        return "ダウンロード " + std::to_string(count) + " 件をブロックしました";
+    return "Blocked " + std::to_string(count) + (count == 1 ? " download" : " downloads");
+}
+
 std::string DownloadTexts::burst_ended(std::size_t finished, std::size_t failed) const {
     // All of them failed: "0 downloads finished" would bury the news.
     if (finished == 0) {

@@ -22,11 +22,16 @@ struct DownloadTexts {
     std::string allow;
     std::string block;
 
-    // What a screen reader hears: a download starting, one ending, a burst
-    // of several ending.
+    // What a screen reader hears: a download starting, one ending or
+    // cancelled, a burst of several ending.
     std::string starting(const std::string& name) const;
     std::string finished(const std::string& name) const;
+    std::string cancelled(const std::string& name) const;
     std::string burst_ended(std::size_t finished, std::size_t failed) const;
+    // Two sentences said as one: `first`, closed if it is not, then `second`.
+    std::string followed_by(const std::string& first, const std::string& second) const;
+    // What the user's Block did: "Blocked 2 downloads".
+    std::string blocked(std::size_t count) const;
     // What a notification names: the file, or how many.
     std::string files(std::size_t count) const;
 

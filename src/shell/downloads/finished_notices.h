@@ -18,8 +18,8 @@ class FinishedNotices : public DownloadObserver {
 public:
     using WindowFocused = std::function<bool(const std::string& window)>;
 
-    // `viewer` shows the last finished file in its folder from the
-    // notification's "Show in Folder".
+    // `viewer` shows the burst's finished files, all of them selected, from
+    // the notification's "Show in Folder".
     FinishedNotices(Notifier& notifier, FileViewer& viewer, DownloadTexts texts, WindowFocused window_focused)
         : m_notifier(notifier),
           m_viewer(viewer),
@@ -32,8 +32,6 @@ private:
     Notifier& m_notifier;
     FileViewer& m_viewer;
     DownloadTexts m_texts;
-    // Where the burst's last finished file landed.
-    std::string m_last_path;
     WindowFocused m_window_focused;
     DownloadBurst m_burst;
 };

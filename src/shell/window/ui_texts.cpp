@@ -2,9 +2,9 @@
 
 namespace tovaru::shell {
 
-std::string UiTexts::matches(unsigned count) const {
-    if (japanese) return std::to_string(count) + " 件";
-    return std::to_string(count) + (count == 1 ? " match" : " matches");
+std::string UiTexts::match_of(unsigned position, unsigned total) const {
+    if (japanese) return std::to_string(total) + " 件中 " + std::to_string(position) + " 件目";
+    return std::to_string(position) + " of " + std::to_string(total);
 }
 
 std::string UiTexts::close_find_bar() const { return japanese ? "検索バーを閉じる" : "Close find bar"; }

@@ -23,8 +23,8 @@ struct UiTexts {
     // The find bar's close button, named apart from the window's other
     // close buttons so that a screen reader user can tell which bar goes.
     std::string close_find_bar() const;
-    // "3 matches"
-    std::string matches(unsigned count) const;
+    // The find bar's place among the matches: "2 of 3".
+    std::string match_of(unsigned position, unsigned total) const;
     bool japanese = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <vector>
 
 #include "shell/downloads/download_folder.h"
@@ -22,11 +23,30 @@ Url url_of(const char* text) {
     return parsed.value_or(*Url::parse("https://tovaru.test/"));
 }
 
+// A request as the shell makes it: the download folder and its names, from
+// the file system.
 std::string request(const std::string& proposed_path, const char* url = "https://tovaru.test/files/x") {
     DownloadPlacement placement(std::make_shared<FakeApp>());
-    return placement.on_requested(
-        shell::DownloadRequested{url_of(url), proposed_path, shell::find_download_folder()});
+    const auto folder = shell::find_download_folder();
+    shell::FolderNames names(folder.value_or(""));
+    return placement.on_requested(shell::DownloadRequested{url_of(url), proposed_path, folder, &names});
 }
+
+// A folder holding the given names, of the usual name limit: the handler's
+// choice needs nothing more.
+class NamesHeld : public shell::DownloadFolderNames {
+public:
+    explicit NamesHeld(std::vector<std::string> names, std::size_t limit = 255)
+        : m_names(names.begin(), names.end()), m_limit(limit) {}
+    bool taken(const std::string& name) override { return m_names.contains(name); }
+    std::size_t name_limit() override { return m_limit; }
+
+private:
+    std::set<std::string> m_names;
+    std::size_t m_limit;
+};
+
+constexpr const char* kFolder = "/home/u/Downloads";
 
 // The engine proposes its own folder; only the final component counts.
 std::string proposal(const std::string& name) { return "/engine/folder/" + name; }
@@ -59,14 +79,19 @@ const PlacementCase kPlacementCases[] = {
     {"spaces_kept", proposal("  report .pdf  "), kFileUrl, {}, "  report .pdf  "},
     {"japanese", proposal("請求書 2026年.pdf"), kFileUrl, {}, "請求書 2026年.pdf"},
     {"accented_and_emoji", proposal("Café résumé 📄.txt"), kFileUrl, {}, "Café résumé 📄.txt"},
-    {"engine_numbered_name_free", proposal("report (1).pdf"), kFileUrl, {}, "report (1).pdf"},
+    {"numbered_proposal_free", proposal("report (1).pdf"), kFileUrl, {}, "report (1).pdf"},
+    {"numbered_proposal_taken",
+     proposal("report (1).pdf"),
+     kFileUrl,
+     {"report (1).pdf"},
+     "report (1) (2).pdf"},
     {"taken_after_cleaning", proposal("a:b.txt"), kFileUrl, {"a_b.txt"}, "a_b (2).txt"},
     {"numbering_skips_taken",
      proposal("report.pdf"),
      kFileUrl,
      {"report.pdf", "report (2).pdf"},
      "report (3).pdf"},
-    {"taken_by_a_folder", proposal("data"), kFileUrl, {"data/inner"}, "data (2)"},
+    {"taken_by_a_folder", proposal("data"), kFileUrl, {"data"}, "data (2)"},
     {"two_dots", proposal("archive.tar.gz"), kFileUrl, {"archive.tar.gz"}, "archive.tar (2).gz"},
     {"no_dot", proposal("README"), kFileUrl, {"README"}, "README (2)"},
     {"leading_dot_only", proposal(".env"), kFileUrl, {".env"}, ".env (2)"},
@@ -98,17 +123,19 @@ const PlacementCase kPlacementCases[] = {
 
 class DownloadPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
-TEST_P(DownloadPlacementTest, ChoosesCleanFreeNameInDownloads) {
+TEST_P(DownloadPlacementTest, ChoosesCleanFreeName) {
     const PlacementCase& c = GetParam();
-    TemporaryHome home;
-    fs::create_directories(home.downloads());
-    for (const auto& entry : c.present) home.add_file(fs::path("Downloads") / entry);
+    NamesHeld names(c.present);
+    EXPECT_EQ(choose_download_destination(c.proposed_path, url_of(c.url), kFolder, names),
+              std::string(kFolder) + "/" + c.expected_name);
+}
 
-    std::string destination = request(c.proposed_path, c.url);
-    EXPECT_EQ(destination, (home.downloads() / c.expected_name).string());
-    if (c.present.empty()) {
-        EXPECT_TRUE(fs::is_empty(home.downloads())) << "the handler must create nothing";
-    }
+// A folder that takes shorter names gets shorter names, with room for the
+// number.
+TEST(DownloadPlacement, ShortensToTheFoldersOwnLimit) {
+    NamesHeld names({}, 20);
+    EXPECT_EQ(choose_download_destination(proposal("quarterly-report-2026.pdf"), url_of(kFileUrl), "", names),
+              "quarterly-.pdf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DownloadPlacementTest, ::testing::ValuesIn(kPlacementCases),
@@ -162,7 +189,24 @@ TEST(DownloadPlacement, ConfiguredXdgFolderReceivesTheDownload) {
 TEST(DownloadPlacement, NoFolderGivesTheBareName) {
     // The bare name is relative to the working directory, which has no such
     // entry.
-    EXPECT_EQ(choose_download_destination(proposal("a:b.txt"), url_of(kFileUrl), ""), "a_b.txt");
+    NamesHeld names(std::vector<std::string>{});
+    EXPECT_EQ(choose_download_destination(proposal("a:b.txt"), url_of(kFileUrl), "", names), "a_b.txt");
+}
+
+// The handler's question goes to the folder the shell looked in: a taken
+// name there is numbered, and the folder is left as it was.
+TEST(DownloadPlacement, AsksTheShellsFolderAndCreatesNothing) {
+    TemporaryHome home;
+    home.add_file("Downloads/report.pdf");
+    EXPECT_EQ(request(proposal("report.pdf")), (home.downloads() / "report (2).pdf").string());
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.downloads()), fs::directory_iterator()), 1);
+}
+
+TEST(DownloadPlacement, WithoutTheShellsAnswersNothingCountsAsTaken) {
+    DownloadPlacement placement(std::make_shared<FakeApp>());
+    EXPECT_EQ(
+        placement.on_requested(shell::DownloadRequested{url_of(kFileUrl), proposal("a.txt"), "/d", nullptr}),
+        "/d/a.txt");
 }
 
 // ---- finished downloads -------------------------------------------------------

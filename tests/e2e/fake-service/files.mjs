@@ -21,6 +21,8 @@ export const downloads = {
     'raw/data.bin': { type: 'application/octet-stream', disposition: null },
     'folder/': { type: 'application/octet-stream', disposition: null },
     'unsafe': { type: 'text/plain', disposition: 'attachment; filename="a:b?.txt"' },
+    'archive.tar.gz': { type: 'application/gzip', disposition: 'attachment; filename="archive.tar.gz"' },
+    'colon': { type: 'text/plain', disposition: 'attachment; filename="a:b.txt"' },
     // Held back half way until a second download of it runs as well, so
     // that both are given their name before either is complete.
     'same.bin': {

@@ -49,6 +49,8 @@ export function app_page(config) {
         ['dl-noname', '/api/files/raw/data.bin', 'Raw data'],
         ['dl-slash', '/api/files/folder/', 'Folder'],
         ['dl-unsafe', '/api/files/unsafe', 'Unsafe name'],
+        ['dl-archive', '/api/files/archive.tar.gz', 'Archive'],
+        ['dl-colon', '/api/files/colon', 'Colon name'],
         ['dl-same', '/api/files/same.bin', 'Same name'],
         ['dl-long-name', '/api/files/long-name', 'Long name'],
         ['dl-slow', '/api/files/slow.bin', 'Slow'],

@@ -67,6 +67,12 @@ function in_one_wording(lines) {
         .map((line) => line.replace(/\bpush button\b/g, 'button').replace(/ (frame|panel)\.$/, ' $1'));
 }
 
+// What the window says once the service's page has come in the start
+// page's place, in the page's language (Orca closes it with a period). A
+// test that starts the app waits for it, so that it does not fall among the
+// lines the test listens for.
+export const WINDOW_OPEN = /^alert Tovaru (を開きました|is open)\.?$/;
+
 export class Orca {
     constructor(dir, env) {
         this.dir = dir;

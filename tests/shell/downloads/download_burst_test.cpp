@@ -30,12 +30,13 @@ struct Posted : Notifier {
     }
 };
 
+// Each request to the file manager, with the files it shows.
 struct Viewer : FileViewer {
-    std::vector<std::string> shown;
-    void show_file(const std::string& path) override { shown.push_back(path); }
+    std::vector<std::vector<std::string>> shown;
+    void show_files(const std::vector<std::string>& paths) override { shown.push_back(paths); }
 };
 
-TEST(DownloadSpeech, ABurstIsAnnouncedAtItsStartWithTheNameAndOnceAtItsEnd) {
+TEST(DownloadSpeech, ABurstsStartAndEveryEndAreAnnounced) {
     struct Case {
         const char* what;
         std::vector<std::string> expected;
@@ -51,40 +52,63 @@ TEST(DownloadSpeech, ABurstIsAnnouncedAtItsStartWithTheNameAndOnceAtItsEnd) {
              list.failed(list.start("main", "a.zip", {}), "main", "a.zip", DownloadFailure::network,
                          "a.zip: connection lost");
          }},
-        {"three overlap, one fails",
-         {"Downloading \u201Ca\u201D", "2 downloads finished, 1 failed"},
+        {"one lands under another name than it started with",
+         {"Downloading \u201Csame.bin\u201D", "\u201Csame (2).bin\u201D downloaded"},
+         [](DownloadList& list) { list.finished(list.start("main", "same.bin", {}), "/d/same (2).bin"); }},
+        {"three overlap, one fails: each end as it comes, the last with the tally",
+         {"Downloading \u201Ca\u201D", "\u201Ca\u201D downloaded", "b: disk full.",
+          "\u201Cc\u201D downloaded. 2 downloads finished, 1 failed"},
          [](DownloadList& list) {
              auto a = list.start("main", "a", {});
              auto b = list.start("main", "b", {});
              list.finished(a, "/d/a");
              auto c = list.start("main", "c", {});
-             list.failed(b, "main", "b", DownloadFailure::disk_full, "b: disk full");
+             list.failed(b, "main", "b", DownloadFailure::disk_full, "b: disk full.");
              list.finished(c, "/d/c");
          }},
-        {"a failure that never started, amid a burst, is in its one sentence",
-         {"Downloading \u201Ca\u201D", "1 download finished, 1 failed"},
+        {"a failure that never started, amid a burst, is heard and counted",
+         {"Downloading \u201Ca\u201D", "b: no folder.",
+          "\u201Ca\u201D downloaded. 1 download finished, 1 failed"},
          [](DownloadList& list) {
              auto a = list.start("main", "a", {});
-             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder");
+             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder.");
              list.finished(a, "/d/a");
          }},
         {"one that never started, alone: its reason only",
-         {"b: no folder"},
+         {"b: no folder."},
          [](DownloadList& list) {
-             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder");
+             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder.");
          }},
-        {"many fail: once, with how many",
-         {"Downloading \u201Ca\u201D", "3 downloads failed"},
+        {"many fail: each, then how many",
+         {"Downloading \u201Ca\u201D", "a: lost.", "b: lost.", "c: lost. 3 downloads failed"},
          [](DownloadList& list) {
              auto a = list.start("main", "a", {});
              auto b = list.start("main", "b", {});
              auto c = list.start("main", "c", {});
-             for (auto id : {a, b, c}) list.failed(id, "main", "x", DownloadFailure::network, "x: lost");
+             list.failed(a, "main", "a", DownloadFailure::network, "a: lost.");
+             list.failed(b, "main", "b", DownloadFailure::network, "b: lost.");
+             list.failed(c, "main", "c", DownloadFailure::network, "c: lost.");
          }},
-        {"a cancel alone says nothing at the end",
-         {"Downloading \u201Ca\u201D"},
+        {"a cancel is heard by its name",
+         {"Downloading \u201Ca\u201D", "\u201Ca\u201D cancelled"},
          [](DownloadList& list) {
              list.failed(list.start("main", "a", {}), "main", "a", DownloadFailure::cancelled, "a: cancelled");
+         }},
+        {"a finish while another runs, then that one cancelled",
+         {"Downloading \u201Cbig.iso\u201D", "\u201Creport.pdf\u201D downloaded",
+          "\u201Cbig.iso\u201D cancelled. 1 download finished"},
+         [](DownloadList& list) {
+             auto big = list.start("main", "big.iso", {});
+             list.finished(list.start("main", "report.pdf", {}), "/d/report.pdf");
+             list.failed(big, "main", "big.iso", DownloadFailure::cancelled, "big.iso: cancelled");
+         }},
+        {"only cancels: no tally",
+         {"Downloading \u201Ca\u201D", "\u201Ca\u201D cancelled", "\u201Cb\u201D cancelled"},
+         [](DownloadList& list) {
+             auto a = list.start("main", "a", {});
+             auto b = list.start("main", "b", {});
+             list.failed(a, "main", "a", DownloadFailure::cancelled, "a: cancelled");
+             list.failed(b, "main", "b", DownloadFailure::cancelled, "b: cancelled");
          }},
         {"two bursts are two pairs",
          {"Downloading \u201Ca\u201D", "\u201Ca\u201D downloaded", "Downloading \u201Cb\u201D",
@@ -124,13 +148,14 @@ TEST(FinishedNotices, OneNoticePerBurstWhileTheWindowIsNotFocused) {
     focused = true;
     list.finished(list.start("main", "seen.pdf", {}), "/d/seen.pdf");
     EXPECT_EQ(posted.bodies, (std::vector<std::string>{"Downloaded: report.pdf", "Downloaded: 2 files"}));
-    // Each offers Show in Folder, which shows the burst's last file; nothing
-    // is shown until the user asks.
+    // Each offers Show in Folder, which shows every file the burst finished,
+    // in one request; nothing is shown until the user asks.
     ASSERT_EQ(posted.buttons.size(), 2u);
     EXPECT_EQ(posted.buttons[1].label, "Show in Folder");
     EXPECT_TRUE(viewer.shown.empty());
     posted.buttons[1].run();
-    EXPECT_EQ(viewer.shown, std::vector<std::string>{"/d/c"});
+    posted.buttons[0].run();
+    EXPECT_EQ(viewer.shown, (std::vector<std::vector<std::string>>{{"/d/a", "/d/c"}, {"/d/report.pdf"}}));
 }
 
 }  // namespace

@@ -21,10 +21,12 @@ const ProposalCase kProposalCases[] = {
      "/home/u/Downloads",
      "archive.tar.gz",
      {"archive.tar.gz"},
-     "/home/u/Downloads/archive.tar (2).gz"},
-    {"skips_taken_numbers", "/d", "README", {"README", "README (2)", "README (3)"}, "/d/README (4)"},
+     "/home/u/Downloads/archive (1).tar.gz"},
+    {"skips_taken_numbers", "/d", "README", {"README", "README (1)", "README (2)"}, "/d/README (3)"},
     {"folder_with_trailing_slash", "/d/", "a.txt", {}, "/d/a.txt"},
-    {"no_folder_proposes_bare_name", std::nullopt, "a.txt", {"a.txt"}, "a (2).txt"},
+    {"no_folder_proposes_bare_name", std::nullopt, "a.txt", {"a.txt"}, "a (1).txt"},
+    // Cleaning is the handler's: the proposal keeps the suggested name.
+    {"unsafe_characters_are_kept", "/d", "a:b.txt", {"a_b.txt"}, "/d/a:b.txt"},
     {"empty_suggestion_has_no_final_component", "/d", "", {}, "/d/"},
 };
 

@@ -26,8 +26,8 @@ std::set<std::string> with(std::set<std::string> names, const std::string& name)
     return names;
 }
 
-// The one "name (N).ext" rule, as every caller meets it.
-const FreeNameCase kFreeNameCases[] = {
+// The placement's rule (the handler's choice and the final move).
+const FreeNameCase kPlacementCases[] = {
     {"free_name_is_kept", "report.pdf", {}, "report.pdf"},
     {"numbers_start_at_two", "report.pdf", {"report.pdf"}, "report (2).pdf"},
     {"split_at_the_last_dot", "archive.tar.gz", {"archive.tar.gz"}, "archive.tar (2).gz"},
@@ -39,19 +39,47 @@ const FreeNameCase kFreeNameCases[] = {
     {"all_taken_is_none", "x", with(numbered("x", "", 2, 999), "x"), std::nullopt},
 };
 
-class FreeNameTest : public ::testing::TestWithParam<FreeNameCase> {};
+class PlacementFreeNameTest : public ::testing::TestWithParam<FreeNameCase> {};
 
-TEST_P(FreeNameTest, FindsTheFirstFreeForm) {
+TEST_P(PlacementFreeNameTest, FindsTheFirstFreeForm) {
     const auto& c = GetParam();
-    EXPECT_EQ(free_name(c.wanted, [&](const std::string& name) { return c.taken.count(name) > 0; }), c.expected);
+    EXPECT_EQ(
+        free_name_for_placement(c.wanted, [&](const std::string& name) { return c.taken.count(name) > 0; }),
+        c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FreeNameTest, ::testing::ValuesIn(kFreeNameCases),
+INSTANTIATE_TEST_SUITE_P(Table, PlacementFreeNameTest, ::testing::ValuesIn(kPlacementCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ClaimFreeName, StopsAtTheFirstFailureWithoutTryingFurther) {
+// The proposal's rule (what the shell proposes for a suggested name).
+const FreeNameCase kProposalCases[] = {
+    {"free_name_is_kept", "report.pdf", {}, "report.pdf"},
+    {"numbers_start_at_one", "report.pdf", {"report.pdf"}, "report (1).pdf"},
+    {"then_two", "report.pdf", {"report.pdf", "report (1).pdf"}, "report (2).pdf"},
+    {"split_at_the_first_dot", "archive.tar.gz", {"archive.tar.gz"}, "archive (1).tar.gz"},
+    {"no_dot_no_rest", "README", {"README"}, "README (1)"},
+    // The stem is what comes before the first dot, even when that is nothing.
+    {"leading_dot_starts_the_rest", ".env", {".env"}, " (1).env"},
+    {"the_placement_forms_do_not_count", "a.txt", {"a.txt", "a (2).txt"}, "a (1).txt"},
+    {"beyond_999", "x", with(numbered("x", "", 1, 999), "x"), "x (1000)"},
+    {"all_taken_is_none", "x", with(numbered("x", "", 1, kLastProposalNumber), "x"), std::nullopt},
+};
+
+class ProposalFreeNameTest : public ::testing::TestWithParam<FreeNameCase> {};
+
+TEST_P(ProposalFreeNameTest, FindsTheFirstFreeForm) {
+    const auto& c = GetParam();
+    EXPECT_EQ(
+        free_name_for_proposal(c.wanted, [&](const std::string& name) { return c.taken.count(name) > 0; }),
+        c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProposalFreeNameTest, ::testing::ValuesIn(kProposalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClaimFreeNameForPlacement, StopsAtTheFirstFailureWithoutTryingFurther) {
     std::vector<std::string> tried;
-    auto claimed = claim_free_name("a.txt", [&](const std::string& name) {
+    auto claimed = claim_free_name_for_placement("a.txt", [&](const std::string& name) {
         tried.push_back(name);
         return tried.size() == 1 ? NameClaim::taken : NameClaim::failed;
     });

@@ -12,7 +12,7 @@ struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
     void open_url(const std::string&, Done done) override {
         if (done) run_on_main_thread([done = std::move(done)] { done(OpenResult::failed); });
     }
-    void show_file(const std::string&) override {}
+    void show_files(const std::vector<std::string>&) override {}
     void post(const std::string&, const std::string&) override {}
     void set_count(std::optional<std::int64_t>) override {}
 };

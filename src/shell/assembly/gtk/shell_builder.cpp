@@ -125,8 +125,10 @@ public:
                     auto downloads = std::make_unique<DownloadActivityGroup>();
                     services.badge = count_badges(config, on_click, *downloads);
                     services.download_activity = std::move(downloads);
-                    services.notifier =
-                        std::make_unique<gtk::DbusNotifier>(config.product_name, config.identifier, on_click);
+                    // The desktop entry is named after the identifier, and
+                    // names its icon so as well.
+                    services.notifier = std::make_unique<gtk::DbusNotifier>(
+                        config.product_name, config.identifier, config.identifier, on_click);
                     break;
                 }
                 case Service::opener:

@@ -132,6 +132,7 @@ void connect_web_view(WebViewWindow& window, const WindowPages& pages) {
     connect_permission_requests(web_view);
     connect_context_menu(web_view, window.texts());
     recover_when_web_process_ends(web_view, pages.first, pages.stopped, window.texts());
+    window.announce_arrival_after(pages.first);
 }
 
 // The top-level window, before its content: title, size and icon.
@@ -187,7 +188,10 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     const auto show_message = [app = m_app.get()](const std::string& label, WindowMessage message) {
         if (auto window = app->find_window(label)) window->show_message(std::move(message));
     };
-    connect_download_signals(m_context.get(), {&m_app->downloads(), texts, show_message});
+    const auto announce = [app = m_app.get()](const std::string& label, const std::string& text) {
+        if (auto window = app->find_window(label)) window->announce(text);
+    };
+    connect_download_signals(m_context.get(), {&m_app->downloads(), texts, show_message, announce});
     // The desktop tells of downloads only while their window is elsewhere.
     const auto window_is_focused = [app = m_app.get()](const std::string& label) {
         auto window = app->find_window(label);

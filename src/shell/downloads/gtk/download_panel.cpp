@@ -1,6 +1,7 @@
 #include "shell/downloads/gtk/download_panel.h"
 
 #include <memory>
+#include <vector>
 
 #include "shell/downloads/download_display_name.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
@@ -48,6 +49,31 @@ std::optional<std::string> file_uri(const std::string& path) {
     GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     if (!uri) return std::nullopt;
     return std::string(uri.get());
+}
+
+struct OwnButtons {
+    GtkWidget* content;
+    std::vector<GtkWidget*> found;
+};
+
+// The buttons an info bar makes itself, outside `content`.
+void collect_own_buttons(GtkWidget* widget, gpointer data) {
+    auto* search = static_cast<OwnButtons*>(data);
+    if (widget == search->content) return;
+    if (GTK_IS_BUTTON(widget))
+        search->found.push_back(widget);
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), collect_own_buttons, data);
+}
+
+// GtkInfoBar carries a close button of its own, hidden unless asked for. We
+// never ask, but screen readers would still find it, a button with no name;
+// so it goes. (The info bar keeps its own reference to it, so nothing is
+// left dangling.)
+void remove_own_buttons(GtkWidget* bar, GtkWidget* content) {
+    OwnButtons search{content, {}};
+    gtk_container_forall(GTK_CONTAINER(bar), collect_own_buttons, &search);
+    for (GtkWidget* button : search.found) gtk_widget_destroy(button);
 }
 
 // Runs a std::function kept by the widget it is connected to.
@@ -143,6 +169,16 @@ GtkWidget* DownloadPanel::build() {
     gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scroller), kMaxListHeight);
     gtk_container_add(GTK_CONTAINER(scroller), m_list);
     gtk_box_pack_start(GTK_BOX(frame), scroller, FALSE, FALSE, 0);
+    // Tab goes through the rows first, where F6 enters, and then to the
+    // close button, so that every control is reached going forward. GTK 3
+    // would otherwise follow the layout, which puts the close button above
+    // the rows and out of Tab's way. (GTK 4 drops focus chains; a port
+    // would order the focus with the widgets themselves.)
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GList* chain = g_list_append(g_list_append(nullptr, scroller), header);
+    gtk_container_set_focus_chain(GTK_CONTAINER(frame), chain);
+    g_list_free(chain);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_container_add(GTK_CONTAINER(m_revealer), frame);
     // A named panel, not a box: screen readers pass over boxes as layout,
     // but say a panel's name as the focus comes into it, so a user who
@@ -273,7 +309,9 @@ void DownloadPanel::failed(Id id, const std::string& message) {
     gtk_label_set_xalign(GTK_LABEL(text), 0);
     // Selectable, so that a path in it can be copied.
     gtk_label_set_selectable(GTK_LABEL(text), TRUE);
-    gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), text);
+    GtkWidget* content = gtk_info_bar_get_content_area(GTK_INFO_BAR(bar));
+    gtk_container_add(GTK_CONTAINER(content), text);
+    remove_own_buttons(bar, content);
     // The text, a label named by itself, already names the file.
     atk_object_set_role(gtk_widget_get_accessible(bar), ATK_ROLE_FILLER);
     fill(row, bar);

@@ -91,9 +91,14 @@ private:
             auto found = m_pages.find(window);
             // An answer for a page that has been left has nothing to answer.
             if (found == m_pages.end() || found->second.page != page) return;
+            const std::size_t waiting = found->second.held.size();
             found->second.gate.answer(allow);
             found->second.answer = allow;
             release(found->second);
+            // The dropped downloads leave no row to see: the press says
+            // what it did.
+            if (!allow && waiting > 0 && m_reporting.announce)
+                m_reporting.announce(window, texts().blocked(waiting));
         };
         m_reporting.ask(window, WindowMessage{MessageKind::warning,
                                               words.several_files,
@@ -255,7 +260,8 @@ gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
         folder, suggested_download_name(state->url_text, suggested),
         [&names](const std::string& name) { return names.taken(name); });
     try {
-        state->destination = absolute_path(state->handler->on_requested({*state->url, proposed, folder}));
+        state->destination =
+            absolute_path(state->handler->on_requested({*state->url, proposed, folder, &names}));
     } catch (...) {
         refuse(download, *state, DownloadFailure::other);
         return TRUE;

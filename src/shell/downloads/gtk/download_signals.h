@@ -19,6 +19,8 @@ struct DownloadReporting {
     DownloadTexts texts;
     // Shows a question in a window's message bar (by the window's label).
     std::function<void(const std::string& window, WindowMessage message)> ask;
+    // Has a window say a text to screen readers.
+    std::function<void(const std::string& window, const std::string& text)> announce;
 };
 
 // Routes the downloads of our web views to their download handler: it picks

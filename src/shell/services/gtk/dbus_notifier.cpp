@@ -27,6 +27,7 @@ constexpr std::size_t kMaxRememberedIds = 256;
 struct DbusNotifier::State {
     std::string app_name;
     std::string desktop_entry;
+    std::string app_icon;
     std::function<void(ActivationToken)> on_default_action;
     std::set<guint32> our_ids;
     // Servers send ActivationToken just before ActionInvoked for the same
@@ -161,11 +162,12 @@ void DbusNotifier::State::unsubscribe() {
     click_tokens.clear();
 }
 
-DbusNotifier::DbusNotifier(std::string app_name, std::string desktop_entry,
+DbusNotifier::DbusNotifier(std::string app_name, std::string desktop_entry, std::string app_icon,
                            std::function<void(ActivationToken)> on_default_action)
     : m_state(std::make_shared<State>()) {
     m_state->app_name = valid_utf8(app_name);
     m_state->desktop_entry = valid_utf8(desktop_entry);
+    m_state->app_icon = valid_utf8(app_icon);
     m_state->on_default_action = std::move(on_default_action);
     // Listen for clicks from the start, before the first notification.
     with_session_bus([state = m_state](GDBusConnection* bus) {
@@ -191,8 +193,9 @@ void DbusNotifier::post(const std::string& title, const std::string& body, Notif
             g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
             g_variant_builder_add(&hints, "{sv}", "desktop-entry",
                                   g_variant_new_string(state->desktop_entry.c_str()));
-            GVariant* parameters = g_variant_new("(susss^asa{sv}i)", state->app_name.c_str(), 0u, "",
-                                                 title.c_str(), body.c_str(), actions, &hints, -1);
+            GVariant* parameters =
+                g_variant_new("(susss^asa{sv}i)", state->app_name.c_str(), 0u, state->app_icon.c_str(),
+                              title.c_str(), body.c_str(), actions, &hints, -1);
             g_dbus_connection_call(bus, kService, kPath, kInterface, "Notify", parameters,
                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kNotifyTimeoutMs, nullptr,
                                    on_notify_reply, new PendingNotice{state, has_button ? button : nullptr});

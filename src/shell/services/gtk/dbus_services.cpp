@@ -1,6 +1,7 @@
 #include "shell/services/gtk/dbus_services.h"
 
 #include <memory>
+#include <vector>
 
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/runtime/gtk/session_bus.h"
@@ -108,24 +109,32 @@ std::optional<std::string> file_uri(const std::string& path) {
 
 DbusFileViewer::DbusFileViewer(Opener& fallback) : m_fallback(fallback) {}
 
-void DbusFileViewer::show_file(const std::string& absolute_path) {
-    auto uri = file_uri(absolute_path);
-    GCharPtr folder(g_path_get_dirname(absolute_path.c_str()));
+void DbusFileViewer::show_files(const std::vector<std::string>& absolute_paths) {
+    std::vector<std::string> uris;
+    for (const std::string& path : absolute_paths)
+        if (auto uri = file_uri(path)) uris.push_back(std::move(*uri));
+    if (uris.empty()) return;
+    // The files of one burst share their folder; should they not, the first
+    // one's is as good a place as any to look.
+    GCharPtr folder(g_path_get_dirname(absolute_paths.front().c_str()));
     auto folder_uri = file_uri(folder.get());
-    if (!uri || !folder_uri) return;
+    if (!folder_uri) return;
 
-    with_session_bus([fallback = &m_fallback, uri = *uri, folder_uri = *folder_uri](GDBusConnection* bus) {
-        if (!bus) {
-            fallback->open_url(folder_uri);
-            return;
-        }
-        const gchar* items[] = {uri.c_str(), nullptr};
-        g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                               "org.freedesktop.FileManager1", "ShowItems",
-                               g_variant_new("(^ass)", items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                               kShowItemsTimeoutMs, nullptr, on_show_items_reply,
-                               new ShowItemsCall{fallback, folder_uri});
-    });
+    with_session_bus(
+        [fallback = &m_fallback, uris = std::move(uris), folder_uri = *folder_uri](GDBusConnection* bus) {
+            if (!bus) {
+                fallback->open_url(folder_uri);
+                return;
+            }
+            std::vector<const gchar*> items;
+            for (const std::string& uri : uris) items.push_back(uri.c_str());
+            items.push_back(nullptr);
+            g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                   "org.freedesktop.FileManager1", "ShowItems",
+                                   g_variant_new("(^ass)", items.data(), ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                   kShowItemsTimeoutMs, nullptr, on_show_items_reply,
+                                   new ShowItemsCall{fallback, folder_uri});
+        });
 }
 
 }  // namespace tovaru::shell::gtk

@@ -48,11 +48,15 @@ private:
 class DbusNotifier : public Notifier {
 public:
     // app_name: shown by the notification server; desktop_entry: the desktop
-    // file's name without ".desktop", for the server's icon and grouping.
+    // file's name without ".desktop", for servers that find the icon and
+    // group by it; app_icon: the icon's name in the icon theme (the desktop
+    // file's Icon=), for servers that draw only the icon they are sent
+    // (xfce4-notifyd, notification-daemon). Every notification carries all
+    // three: they are whose it is, not something its poster chose.
     // on_default_action runs on the main thread when the user clicks one of
     // the notifications this notifier posted, with the activation token that
     // the server sent for that click (empty when it sent none).
-    DbusNotifier(std::string app_name, std::string desktop_entry,
+    DbusNotifier(std::string app_name, std::string desktop_entry, std::string app_icon,
                  std::function<void(ActivationToken)> on_default_action);
     ~DbusNotifier() override;
     void post(const std::string& title, const std::string& body) override;
@@ -66,13 +70,14 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// Shows a file selected in the file manager (org.freedesktop.FileManager1);
-// when no file manager answers, opens the containing folder instead.
+// Shows files selected in the file manager (org.freedesktop.FileManager1,
+// one ShowItems call with all of them); when no file manager answers, opens
+// the folder of the first instead.
 class DbusFileViewer : public FileViewer {
 public:
     // fallback must live as long as the process (the application's opener).
     explicit DbusFileViewer(Opener& fallback);
-    void show_file(const std::string& absolute_path) override;
+    void show_files(const std::vector<std::string>& absolute_paths) override;
 
 private:
     Opener& m_fallback;

@@ -140,15 +140,21 @@ void FindBar::connect_buttons(const Buttons& buttons) {
                      this);
 }
 
-// The engine's answers: how many matches, or none.
+// The engine's answers: how many matches, or none. Its "found-text" after a
+// step to the next or previous match counts only that one match, so the
+// total comes from its count alone, and the place from the bar's steps.
 void FindBar::connect_finder() {
     WebKitFindController* controller = finder(m_web_view);
-    g_signal_connect_swapped(controller, "counted-matches",
-                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), this);
-    g_signal_connect_swapped(controller, "found-text",
-                             G_CALLBACK(+[](FindBar* bar, guint count) { bar->show_count(count); }), this);
-    g_signal_connect_swapped(controller, "failed-to-find-text",
-                             G_CALLBACK(+[](FindBar* bar) { bar->show_count(0); }), this);
+    g_signal_connect_swapped(controller, "counted-matches", G_CALLBACK(+[](FindBar* bar, guint count) {
+                                 bar->m_position.counted(count, kMaxCounted);
+                                 bar->show_position();
+                             }),
+                             this);
+    g_signal_connect_swapped(controller, "failed-to-find-text", G_CALLBACK(+[](FindBar* bar) {
+                                 bar->m_position.not_found();
+                                 bar->show_position();
+                             }),
+                             this);
     // The controller belongs to the view; the bar may go first (window
     // teardown), after which it does nothing.
     g_signal_connect_swapped(m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
@@ -170,10 +176,12 @@ void FindBar::search_changed() {
     const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
     if (!text || !*text) {
         webkit_find_controller_search_finish(finder(m_web_view));
+        m_position.cleared();
         gtk_label_set_text(GTK_LABEL(m_count), "");
         forget_announcements();
         return;
     }
+    m_position.searched();
     webkit_find_controller_search(finder(m_web_view), text, kFindOptions, kMaxCounted);
     webkit_find_controller_count_matches(finder(m_web_view), text, kFindOptions, kMaxCounted);
 }
@@ -181,13 +189,19 @@ void FindBar::search_changed() {
 void FindBar::next() {
     if (!m_bar) return;
     const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
-    if (text && *text) webkit_find_controller_search_next(finder(m_web_view));
+    if (!text || !*text) return;
+    webkit_find_controller_search_next(finder(m_web_view));
+    m_position.stepped_forward();
+    show_position();
 }
 
 void FindBar::previous() {
     if (!m_bar) return;
     const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
-    if (text && *text) webkit_find_controller_search_previous(finder(m_web_view));
+    if (!text || !*text) return;
+    webkit_find_controller_search_previous(finder(m_web_view));
+    m_position.stepped_back();
+    show_position();
 }
 
 GtkWidget* FindBar::focus_target() const {
@@ -197,15 +211,20 @@ GtkWidget* FindBar::focus_target() const {
 
 void FindBar::closed() {
     webkit_find_controller_search_finish(finder(m_web_view));
+    m_position.cleared();
     gtk_label_set_text(GTK_LABEL(m_count), "");
     forget_announcements();
     gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
 }
 
-void FindBar::show_count(guint count) {
-    const gchar* text = gtk_entry_get_text(GTK_ENTRY(m_entry));
-    if (!text || !*text) return;
-    const std::string shown = count == 0 ? m_texts.no_matches : m_texts.matches(count);
+// Until the engine has counted a new text, the last place stays in view,
+// so that the label does not flicker with every letter typed.
+void FindBar::show_position() {
+    const auto total = m_position.total();
+    if (!total) return;
+    const auto position = m_position.position();
+    const std::string shown =
+        *total == 0 || !position ? m_texts.no_matches : m_texts.match_of(*position, *total);
     gtk_label_set_text(GTK_LABEL(m_count), shown.c_str());
     announce_when_settled(shown);
 }
@@ -226,8 +245,8 @@ void FindBar::announce_when_settled(const std::string& text) {
         this);
 }
 
-// Said only when it differs from what was said last: Next and Previous, or a
-// longer word with as many matches, bring no news.
+// Said only when it differs from what was said last: a longer word with the
+// same place among as many matches brings no news.
 void FindBar::announce_now() {
     if (m_pending == m_announced) return;
     m_announced = m_pending;

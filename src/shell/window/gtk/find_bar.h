@@ -6,15 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "shell/window/find_position.h"
 #include "shell/window/ui_texts.h"
 
 namespace tovaru::shell::gtk {
 
 // A small search bar over the page: the text to find, previous and next, and
-// how many matches there are. Esc (or Ctrl+F's twin, the bar's own close)
-// closes it and clears the highlighting. The count ("2 matches", "No
-// matches") is also said to screen readers, once it has settled. Owned by
-// its window; main thread only.
+// where the current match stands among all of them ("2 of 3", "No matches";
+// the bar keeps the place itself, see find_position.h). Esc (or Ctrl+F's
+// twin, the bar's own close) closes it and clears the highlighting. The
+// place is also said to screen readers, once it has settled. Owned by its
+// window; main thread only.
 class FindBar {
 public:
     // Says a text to screen readers without showing it.
@@ -50,7 +52,8 @@ private:
     void connect_finder();
     void search_changed();
     void closed();
-    void show_count(guint count);
+    // Shows (and in time says) where the bar stands, once the total is known.
+    void show_position();
     void announce_when_settled(const std::string& text);
     void announce_now();
     void forget_announcements();
@@ -61,6 +64,7 @@ private:
     GtkWidget* m_entry = nullptr;
     GtkWidget* m_count = nullptr;
     Announce m_announce;
+    FindPosition m_position;
     // The count waiting to be said, the last one said, and the timer that
     // says it once the matches stop changing.
     std::string m_pending;

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "shell/presenting/gtk/display_backend.h"
+#include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/runtime/gtk/main_thread.h"
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/window/gtk/window_actions.h"
 
 namespace tovaru::shell::gtk {
@@ -13,6 +15,18 @@ namespace {
 bool minimized_now(GtkWindow* window) {
     GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
     return surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+// Whether the page the view has finished loading came as asked: a web page
+// the server answered with success. A failure shown in a page's place has
+// no such answer behind it.
+bool arrived_as_asked(WebKitWebView* web_view) {
+    const gchar* uri = webkit_web_view_get_uri(web_view);
+    if (!uri || !(g_str_has_prefix(uri, "https:") || g_str_has_prefix(uri, "http:"))) return false;
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(web_view);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+    return status >= 200 && status < 300;
 }
 
 }  // namespace
@@ -89,6 +103,48 @@ void WebViewWindow::download_changed(const Download& download) {
     if (!m_window || download.window != label()) return;
     downloads_panel().show_download(download);
     if (auto line = m_download_speech.on_change(download); !line.empty()) announcer().say(line);
+}
+
+void WebViewWindow::announce_arrival_after(std::string first_page) {
+    m_first_page = std::move(first_page);
+    connect<&WebViewWindow::page_load_changed>(m_web_view, "load-changed", this);
+}
+
+void WebViewWindow::page_load_changed(WebKitLoadEvent event) {
+    if (event != WEBKIT_LOAD_FINISHED || !m_web_view) return;
+    const gchar* uri = webkit_web_view_get_uri(m_web_view);
+    const bool first_page = uri && m_first_page == uri;
+    if (m_arrival.page_loaded(first_page, !first_page && arrived_as_asked(m_web_view))) say_open();
+}
+
+void WebViewWindow::say_open() {
+    // The page says which language it is in; asked once it has loaded.
+    // Whatever the page answers only picks one of our two fixed texts, so
+    // its own script may be the one answering. The answer comes back later,
+    // when the window may be gone.
+    auto* weak = new std::weak_ptr<WebViewWindow>(weak_from_this());
+    webkit_web_view_evaluate_javascript(
+        m_web_view, "document.documentElement ? document.documentElement.lang : ''", -1, nullptr, nullptr,
+        nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::weak_ptr<WebViewWindow>> weak(
+                static_cast<std::weak_ptr<WebViewWindow>*>(data));
+            GError* error = nullptr;
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            g_clear_error(&error);
+            std::string lang;
+            if (value && jsc_value_is_string(value)) {
+                GCharPtr text(jsc_value_to_string(value));
+                lang = text.get();
+            }
+            if (value) g_object_unref(value);
+            auto self = weak->lock();
+            if (!self || !self->m_window) return;
+            const gchar* title = gtk_window_get_title(self->m_window);
+            self->announcer().say(window_open_text(page_language(lang), title ? title : ""));
+        },
+        weak);
 }
 
 void WebViewWindow::request(void (*action)(WebViewWindow&, const std::string&), std::string argument) {

@@ -19,6 +19,7 @@
 #include "shell/window/gtk/message_bar.h"
 #include "shell/window/scroll_zoom.h"
 #include "shell/window/ui_texts.h"
+#include "shell/window/window_arrival.h"
 
 namespace tovaru::shell::gtk {
 
@@ -72,6 +73,10 @@ public:
     FindBar* find_bar_if_made() { return m_find_bar.get(); }
     DownloadPanel* downloads_panel_if_made() { return m_downloads_panel.get(); }
     ScrollZoom& scroll_zoom() { return m_scroll_zoom; }
+    // Main thread: from now on, when a page has come in place of
+    // `first_page` (a full URL), screen readers hear that the window is
+    // open (WindowArrival).
+    void announce_arrival_after(std::string first_page);
     WindowPresenter& presenter() { return m_presenter; }
 
     // Window
@@ -92,6 +97,9 @@ private:
     void request(void (*action)(WebViewWindow&, const std::string&), std::string argument = {});
     // The downloads of this window's pages go to its panel.
     void download_changed(const Download& download) override;
+    void page_load_changed(WebKitLoadEvent event);
+    // Says that the window is open, in the language of the page it shows.
+    void say_open();
 
     GtkWindow* m_window;
     WebKitWebView* m_web_view;
@@ -107,6 +115,8 @@ private:
     std::unique_ptr<Announcer> m_announcer;
     // What screen readers hear of this window's downloads.
     DownloadSpeech m_download_speech{m_texts.downloads};
+    std::string m_first_page;
+    WindowArrival m_arrival;
     // An un-minimise was asked for and the display server has not reported
     // it yet (X11 answers a turn of the main loop or more later). Main
     // thread only.

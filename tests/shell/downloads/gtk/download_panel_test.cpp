@@ -19,7 +19,9 @@ struct RecordingOpener : Opener {
 };
 
 struct RecordingViewer : FileViewer {
-    void show_file(const std::string& path) override { shown.push_back(path); }
+    void show_files(const std::vector<std::string>& paths) override {
+        shown.insert(shown.end(), paths.begin(), paths.end());
+    }
     std::vector<std::string> shown;
 };
 
@@ -131,6 +133,9 @@ TEST_F(DownloadPanelTest, AFailureSaysWhyWithoutSpeakingItself) {
     for (GtkWidget* label : of_role(ATK_ROLE_LABEL)) labels.push_back(accessible_name(label));
     EXPECT_NE(std::find(labels.begin(), labels.end(), why), labels.end());
     EXPECT_TRUE(buttons_named("Cancel").empty());
+    // Nothing in the row is a control without a name (the info bar's own
+    // close button, which it keeps hidden, included).
+    EXPECT_TRUE(buttons_named("").empty());
     // A failure before the download was shown gets a row of its own.
     m_panel->failed(8, "Could not download \u201Cother.bin\u201D. The file could not be saved.");
     EXPECT_TRUE(of_role(ATK_ROLE_ALERT).empty());
@@ -195,6 +200,27 @@ TEST_F(DownloadPanelTest, OnlyTheLatestEndedDownloadsStayInView) {
     m_panel->dismiss();
     EXPECT_EQ(buttons_named("Cancel").size(), 1u);
     EXPECT_TRUE(buttons_named("Open").empty());
+}
+
+// From where F6 comes in, Tab reaches every control of the panel, its own
+// close button last, though that stands above the rows.
+TEST_F(DownloadPanelTest, TabGoesThroughTheRowsToCloseDownloads) {
+    m_panel->add(1, "a.pdf", [] {});
+    m_panel->finished(1, "/d/a.pdf");
+    m_panel->add(2, "b.zip", [] {});
+    // Focus moves within a window the display has made active, once the
+    // panel has slid in.
+    gtk_window_present(GTK_WINDOW(m_window));
+    testing::spin_until([&] { return gtk_window_is_active(GTK_WINDOW(m_window)); }, 5000);
+    testing::spin_until([] { return false; }, 600);
+    gtk_widget_grab_focus(m_panel->focus_target());
+    std::vector<std::string> order{accessible_name(gtk_window_get_focus(GTK_WINDOW(m_window)))};
+    for (int i = 0; i < 3; ++i) {
+        gtk_widget_child_focus(m_window, GTK_DIR_TAB_FORWARD);
+        GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(m_window));
+        order.push_back(focused ? accessible_name(focused) : "(nothing)");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Cancel", "Open", "Show in Folder", "Close downloads"}));
 }
 
 TEST_F(DownloadPanelTest, EscapeInsideThePanelDismissesIt) {

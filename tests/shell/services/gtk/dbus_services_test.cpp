@@ -152,12 +152,13 @@ protected:
 };
 
 TEST_F(DbusServicesTest, NotifyGoesOutWithOurNameHintAndDefaultAction) {
-    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [](auto) {});
+    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", "io.quendo.tovaru", [](auto) {});
     // From another thread, as the command may run off the main thread.
     std::thread([&] { notifier.post("Tovaru", "You have new notifications (3 unread)"); }).join();
     ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 1; }));
     EXPECT_EQ(m_desktop->notify_calls[0],
-              "('Tovaru', uint32 0, '', 'Tovaru', 'You have new notifications (3 unread)', ['default', ''], "
+              "('Tovaru', uint32 0, 'io.quendo.tovaru', 'Tovaru', 'You have new notifications (3 unread)', "
+              "['default', ''], "
               "{'desktop-entry': <'io.quendo.tovaru'>}, -1)");
 
     notifier.post("Tovaru", "新しいお知らせがあります(未読 12 件)");
@@ -170,7 +171,7 @@ TEST_F(DbusServicesTest, NotifyGoesOutWithOurNameHintAndDefaultAction) {
 
 TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
     int clicks = 0;
-    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", [&](auto) { ++clicks; });
+    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", "io.quendo.tovaru", [&](auto) { ++clicks; });
     notifier.post("Tovaru", "body");
     ASSERT_TRUE(testing::spin_until([&] { return m_desktop->notify_calls.size() == 1; }));
     const guint32 ours = m_desktop->next_id;
@@ -194,7 +195,7 @@ TEST_F(DbusServicesTest, OnlyADefaultClickOnOurOwnNotificationCallsBack) {
 
 TEST_F(DbusServicesTest, AClickCarriesTheTokenTheServerSentForThatNotification) {
     std::vector<ActivationToken> clicks;
-    DbusNotifier notifier("Tovaru", "io.quendo.tovaru",
+    DbusNotifier notifier("Tovaru", "io.quendo.tovaru", "io.quendo.tovaru",
                           [&](ActivationToken token) { clicks.push_back(token); });
     notifier.post("Tovaru", "one");
     notifier.post("Tovaru", "two");
@@ -252,6 +253,18 @@ TEST_F(DbusServicesTest, ShowItemsSelectsTheFile) {
     EXPECT_EQ(m_desktop->show_items_calls[0], "(['file:///home/user/Downloads/report%20(2).pdf'], '')");
     pump_for(100);
     EXPECT_TRUE(fallback.opened.empty());
+}
+
+TEST_F(DbusServicesTest, ShowItemsSelectsEveryFileInOneCall) {
+    RecordingOpener fallback;
+    DbusFileViewer viewer(fallback);
+    viewer.show_files({"/home/user/Downloads/a.txt", "/home/user/Downloads/b.txt"});
+    viewer.show_files({});
+    ASSERT_TRUE(testing::spin_until([&] { return m_desktop->show_items_calls.size() == 1; }));
+    EXPECT_EQ(m_desktop->show_items_calls[0],
+              "(['file:///home/user/Downloads/a.txt', 'file:///home/user/Downloads/b.txt'], '')");
+    pump_for(100);
+    EXPECT_EQ(m_desktop->show_items_calls.size(), 1u);
 }
 
 TEST_F(DbusServicesTest, WithoutAWorkingFileManagerTheFolderOpens) {

@@ -88,23 +88,72 @@ struct FindBarWindow {
     Said said;
 };
 
-TEST(FindBar, SaysEachSettledCountOnceAndNothingOnNextOrPrevious) {
+TEST(FindBar, ShowsAndSaysThePlaceAmongTheMatchesOnceSettled) {
     FindBarWindow fixture;
     fixture.bar->open();
     fixture.find("apple");
-    EXPECT_EQ(fixture.said, (Said{"3 matches"}));
-    // Moving between matches, or a longer word with as many, brings no news.
+    EXPECT_EQ(fixture.said, (Said{"1 of 3"}));
+    EXPECT_EQ(fixture.count(), "1 of 3");
+    // Each step is shown at once, and said once the steps stop.
+    fixture.bar->next();
+    EXPECT_EQ(fixture.count(), "2 of 3");
+    spin_until([&] { return fixture.said.size() == 2; }, 5000);
     fixture.bar->next();
     fixture.bar->next();
+    EXPECT_EQ(fixture.count(), "1 of 3");
     fixture.bar->previous();
-    gtk_entry_set_text(GTK_ENTRY(fixture.entry()), "apple ");
     spin_for(1200);
-    EXPECT_EQ(fixture.said, (Said{"3 matches"}));
+    EXPECT_EQ(fixture.said, (Said{"1 of 3", "2 of 3", "3 of 3"}));
 
+    // A new text starts at its first match.
+    fixture.find("apple ");
     fixture.find("apple pie");
     fixture.find("apple sauce");
-    EXPECT_EQ(fixture.said, (Said{"3 matches", "1 match", "No matches"}));
+    EXPECT_EQ(fixture.said, (Said{"1 of 3", "2 of 3", "3 of 3", "1 of 3", "1 of 1", "No matches"}));
     EXPECT_EQ(fixture.count(), "No matches");
+    // With nothing found, a step changes nothing.
+    fixture.bar->next();
+    spin_for(1200);
+    EXPECT_EQ(fixture.said.back(), "No matches");
+    EXPECT_EQ(fixture.said.size(), 6u);
+}
+
+// The engine's own step lands where the bar says: the selection after two
+// steps is the third "apple" of the page.
+TEST(FindBar, ThePlaceIsTheEnginesOwn) {
+    FindBarWindow fixture;
+    fixture.bar->open();
+    fixture.find("apple");
+    fixture.bar->next();
+    fixture.bar->next();
+    spin_for(600);
+    bool done = false;
+    std::string selected;
+    struct Result {
+        bool* done;
+        std::string* selected;
+    } result{&done, &selected};
+    webkit_web_view_evaluate_javascript(
+        fixture.view,
+        "(() => { const r = getSelection().getRangeAt(0); const all = document.body.textContent;"
+        " return all.slice(r.startOffset, r.startOffset + 12); })()",
+        -1, nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* async, gpointer data) {
+            auto* out = static_cast<Result*>(data);
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, nullptr);
+            if (value) {
+                char* text = jsc_value_to_string(value);
+                *out->selected = text;
+                g_free(text);
+                g_object_unref(value);
+            }
+            *out->done = true;
+        },
+        &result);
+    spin_until([&] { return done; }, 5000);
+    EXPECT_EQ(fixture.count(), "3 of 3");
+    EXPECT_EQ(selected, "apple crumbl");
 }
 
 TEST(FindBar, CountsThatFollowQuicklyAreSaidOnlyOnceTheyStop) {
@@ -128,14 +177,14 @@ TEST(FindBar, ACountIsNewsAgainOnceTheEntryWasEmptiedOrTheBarClosed) {
     fixture.find("apple");
     gtk_entry_set_text(GTK_ENTRY(fixture.entry()), "");
     fixture.find("apple");
-    EXPECT_EQ(fixture.said, (Said{"3 matches", "3 matches"}));
+    EXPECT_EQ(fixture.said, (Said{"1 of 3", "1 of 3"}));
 
     // A count still waiting when the bar closes is never said.
     gtk_entry_set_text(GTK_ENTRY(fixture.entry()), "pear");
-    spin_until([&] { return fixture.count() == "1 match"; }, 5000);
+    spin_until([&] { return fixture.count() == "1 of 1"; }, 5000);
     gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(fixture.bar->widget()), FALSE);
     spin_for(1200);
-    EXPECT_EQ(fixture.said, (Said{"3 matches", "3 matches"}));
+    EXPECT_EQ(fixture.said, (Said{"1 of 3", "1 of 3"}));
 }
 
 TEST(FindBar, TabGoesFromTheEntryToPreviousNextAndTheNamedClose) {
