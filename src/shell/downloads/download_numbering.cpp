@@ -28,7 +28,8 @@ NameParts split_at_last_dot(std::string_view name) {
 }
 
 NameParts split_at_first_dot(std::string_view name) {
-    std::size_t dot = name.find('.');
+    // As above, a leading dot is part of the stem: a hidden file stays one.
+    std::size_t dot = name.find('.', 1);
     if (dot == std::string_view::npos) return {std::string(name), ""};
     return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
 }

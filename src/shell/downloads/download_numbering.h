@@ -23,7 +23,9 @@ struct NameParts {
 NameParts split_at_last_dot(std::string_view name);
 // The proposal's split: the stem ends at the first dot, and the rest, that
 // dot included, follows the number ("archive.tar.gz" is "archive" +
-// ".tar.gz"; ".env" is "" + ".env"; "README" has no rest).
+// ".tar.gz"; a leading dot marks a hidden file and belongs to the stem:
+// ".env" has no rest, ".config.tar.gz" is ".config" + ".tar.gz"; "README" has
+// no rest).
 NameParts split_at_first_dot(std::string_view name);
 
 // "stem (n)extension".

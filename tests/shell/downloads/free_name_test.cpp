@@ -58,8 +58,10 @@ const FreeNameCase kProposalCases[] = {
     {"then_two", "report.pdf", {"report.pdf", "report (1).pdf"}, "report (2).pdf"},
     {"split_at_the_first_dot", "archive.tar.gz", {"archive.tar.gz"}, "archive (1).tar.gz"},
     {"no_dot_no_rest", "README", {"README"}, "README (1)"},
-    // The stem is what comes before the first dot, even when that is nothing.
-    {"leading_dot_starts_the_rest", ".env", {".env"}, " (1).env"},
+    // A leading dot marks a hidden file: the number never goes before it,
+    // which would make a name that starts with a space and is no longer hidden.
+    {"leading_dot_is_no_rest", ".env", {".env"}, ".env (1)"},
+    {"leading_dot_then_the_first_dot", ".config.tar.gz", {".config.tar.gz"}, ".config (1).tar.gz"},
     {"the_placement_forms_do_not_count", "a.txt", {"a.txt", "a (2).txt"}, "a (1).txt"},
     {"beyond_999", "x", with(numbered("x", "", 1, 999), "x"), "x (1000)"},
     {"all_taken_is_none", "x", with(numbered("x", "", 1, kLastProposalNumber), "x"), std::nullopt},
