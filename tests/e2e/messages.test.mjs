@@ -232,3 +232,52 @@ test('with no browser to open, sign-in says so and a copied link still signs in 
     const verifier = finish.data.v;
     assert.equal(crypto.createHash('sha256').update(verifier).digest('base64url'), parsed.searchParams.get('ch'));
 });
+
+// A page the user made (a typed reload): what the page may do starts afresh.
+async function typed_reload() {
+    await ensure_app_page();
+    const since = await service.mark();
+    await focus_window(app.window);
+    await xdotool('key', '--clearmodifiers', 'F5');
+    await wait_app_page({ since });
+}
+
+const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => name.startsWith(prefix));
+
+test('the downloads question under another message comes back when that one goes: Allow lets all three land', async () => {
+    await app.stop();
+    app = await start_app({ name: 'messages-waiting', accessible: true });
+    await wait_app_page();
+    await accessible_tree(app.pid, { timeout: 30000 });
+    await typed_reload();
+    await page_eval('location.href = "/api/files/any/under-1.bin"; 1');
+    await wait_for(() => landed('under-1').length === 1 || null, { what: 'the click-less download' });
+    await page_eval('location.href = "/api/files/any/under-2.bin"; 1');
+    await wait_message(/several files/);
+    await page_eval('location.href = "/api/files/any/under-3.bin"; 1');
+    await sleep(1000);
+    await page_eval('location.href = "https://other.test/over"; 1');
+    const over = await wait_message('This page wants to open other.test.');
+    await press_accessible(app.pid, button(over, 'Close message'));
+    const question = await wait_message(/several files/);
+    await press_accessible(app.pid, button(question, 'Allow'));
+    await wait_for(() => landed('under-').length === 3 || null, { timeout: 20000, what: 'all three downloads' });
+});
+
+test('an offer swapped as the focus comes into the bar takes no Enter until it has been read out', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval('location.href = "https://shown.test/"; 1');
+    await wait_message('This page wants to open shown.test.');
+    // F6 is the window's: it lets the page's blur handler hand nothing over.
+    await page_eval('window.addEventListener("blur", function () { location.href = "https://swapped.test/"; }, { once: true }); 1');
+    await focus_window(app.window);
+    await xdotool('key', '--clearmodifiers', 'F6');
+    await wait_message('This page wants to open swapped.test.');
+    await xdotool('key', '--clearmodifiers', 'Return');
+    await sleep(1500);
+    assert.deepEqual(app.browser_log().slice(logged), [], 'Enter on the swapped offer opened nothing');
+    // Read out by that press; the next one acts on it.
+    await xdotool('key', '--clearmodifiers', 'Return');
+    await app.wait_browser_url((url) => url === 'https://swapped.test/', { after: logged });
+});

@@ -10,7 +10,6 @@
 
 #include "shell/downloads/download_failure.h"
 #include "shell/downloads/download_folder.h"
-#include "shell/downloads/download_gate.h"
 #include "shell/downloads/download_progress.h"
 #include "shell/downloads/download_proposal.h"
 #include "shell/downloads/download_staging.h"
@@ -37,14 +36,26 @@ struct HeldDownload {
     std::string suggested;
 };
 
-// What a window's current page may download without a click, and what
-// waits for the answer.
+// What waits for the user's answer about a window's current page (the
+// last one the user made), and the answer once given.
 struct PageDownloads {
-    DownloadGate gate;
     std::uint64_t page = 0;
     std::optional<bool> answer;
     std::vector<HeldDownload> held;
 };
+
+// The view a question was asked for, held weakly: a message in the bar
+// never keeps a view alive.
+using WeakView = std::shared_ptr<GWeakRef>;
+
+WeakView weak_view(WebKitWebView* web_view) {
+    auto* weak = g_new0(GWeakRef, 1);
+    g_weak_ref_init(weak, web_view);
+    return WeakView(weak, [](GWeakRef* ref) {
+        g_weak_ref_clear(ref);
+        g_free(ref);
+    });
+}
 
 // Reports the web context's downloads into the application's list, and
 // publishes their bytes at most kUpdateInterval apart. Lives as long as the
@@ -61,18 +72,20 @@ public:
     DownloadList& list() { return *m_reporting.list; }
     const DownloadTexts& texts() const { return m_reporting.texts; }
 
-    // The gate's verdict on a download of `window` now showing its page
-    // number `page`. A new page drops what the last one left waiting.
-    GateVerdict admit(const std::string& window, std::uint64_t page, bool user_gesture) {
+    // The consent's verdict on a download of `view`, whose window shows the
+    // page the user made as its number `page`. A page the user left drops
+    // what it left waiting.
+    UserConsent::Download admit(ViewState& view, const std::string& uri) {
+        const std::string& window = view.callbacks().label;
         PageDownloads& downloads = m_pages[window];
-        if (downloads.page != page) {
+        if (downloads.page != view.user_pages) {
             auto held = std::move(downloads.held);
             downloads = PageDownloads();
-            downloads.page = page;
+            downloads.page = view.user_pages;
             for (HeldDownload& waiting : held) drop_silently(waiting.download.get(), *waiting.state);
         }
-        const GateVerdict verdict = downloads.gate.admit(user_gesture);
-        if (verdict == GateVerdict::hold_and_ask) ask(window, page);
+        const UserConsent::Download verdict = view.consent.download_requested(uri);
+        if (verdict == UserConsent::Download::hold_and_ask) ask(view, downloads.page);
         return verdict;
     }
 
@@ -84,21 +97,27 @@ public:
     }
 
 private:
-    void ask(const std::string& window, std::uint64_t page) {
+    void ask(ViewState& view, std::uint64_t page) {
         if (!m_reporting.ask) return;
         const DownloadTexts& words = texts();
-        auto answer = [this, window, page](bool allow) {
+        const std::string window = view.callbacks().label;
+        auto answer = [this, window, page, weak = weak_view(view.web_view())](bool allow) {
             auto found = m_pages.find(window);
             // An answer for a page that has been left has nothing to answer.
             if (found == m_pages.end() || found->second.page != page) return;
-            found->second.gate.answer(allow);
+            GObjectPtr<WebKitWebView> web_view{static_cast<WebKitWebView*>(g_weak_ref_get(weak.get()))};
+            ViewState* state = web_view ? ViewState::of(web_view.get()) : nullptr;
+            if (!state) return;
+            state->consent.answer_downloads(allow);
             found->second.answer = allow;
             release(found->second);
         };
+        // It waits behind any message shown over it until it is answered.
         m_reporting.ask(window, WindowMessage{MessageKind::warning,
                                               words.several_files,
                                               {{words.allow, [answer] { answer(true); }},
-                                               {words.block, [answer] { answer(false); }}}});
+                                               {words.block, [answer] { answer(false); }}},
+                                              "downloads"});
     }
 
     void release(PageDownloads& downloads) {
@@ -366,26 +385,17 @@ void on_finished(WebKitDownload* download, gpointer data) {
     }
 }
 
-// Whether the user's click or key led to the download: the navigation
-// action for its URL, the newest one first. One we did not see (a download
-// the engine started by itself) had none.
-bool user_gesture_for(const ViewState& view, const std::string& uri) {
-    for (auto it = view.recent_actions.rbegin(); it != view.recent_actions.rend(); ++it)
-        if (it->uri == uri) return it->user_gesture;
-    return false;
-}
-
-// Asks the page's gate; a refused download is cancelled at once.
+// Asks the consent; a refused download is cancelled at once.
 bool held_for_answer(WebKitDownload* download, DownloadState& state) {
-    const ViewState* view = ViewState::of(webkit_download_get_web_view(download));
+    ViewState* view = ViewState::of(webkit_download_get_web_view(download));
     if (!view) return false;
-    switch (state.reporter->admit(state.window, view->pages_committed, user_gesture_for(*view, state.url_text))) {
-        case GateVerdict::proceed:
+    switch (state.reporter->admit(*view, state.url_text)) {
+        case UserConsent::Download::proceed:
             return false;
-        case GateVerdict::hold:
-        case GateVerdict::hold_and_ask:
+        case UserConsent::Download::hold:
+        case UserConsent::Download::hold_and_ask:
             return true;
-        case GateVerdict::refuse:
+        case UserConsent::Download::refuse:
             drop_silently(download, state);
             return false;
     }
