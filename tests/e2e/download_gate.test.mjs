@@ -144,7 +144,7 @@ test('a clicked attachment answered after 1.5 s while the page adds 20 frames la
 
 test('one click whose timers start twelve downloads: one lands, the rest are asked about', async () => {
     await typed_reload();
-    await spend_the_free_download('twelve-free.bin');
+    await spend_the_free_download('free-twelve.bin');
     await page_eval(`(function () {
         var b = document.createElement('button'); b.id = 'twelve'; b.textContent = 'twelve';
         b.addEventListener('click', function () {
@@ -164,9 +164,11 @@ test('one click whose timers start twelve downloads: one lands, the rest are ask
 
 test('a page that reloads itself after each click-less download: at most one lands, and the user is asked', async () => {
     await typed_reload();
+    // Four rounds: a held download keeps its connection open until it is
+    // answered, and the engine gives one host six.
     await page_eval(`sessionStorage.setItem('__e2e_boot', ${JSON.stringify(`(function () {
         var n = Number(sessionStorage.getItem('reloads') || 0);
-        if (n >= 8) return;
+        if (n >= 4) return;
         sessionStorage.setItem('reloads', n + 1);
         setTimeout(function () {
             location.href = '/api/files/any/reloading-' + n + '.bin';
@@ -174,10 +176,8 @@ test('a page that reloads itself after each click-less download: at most one lan
         }, 300);
     })()`)}); location.reload(); 1`);
     await wait_for(question_shown, { timeout: 30000, what: 'the question about the page\'s downloads' });
-    await wait_for(async () => {
-        const loads = await service.reports({ event: 'load', top: true });
-        return loads.filter((r) => r.page === 'app').length && (await page_eval('Number(sessionStorage.getItem("reloads"))')) >= 8 || null;
-    }, { timeout: 40000, what: 'the page to stop reloading' });
+    await wait_for(async () => (await page_eval('Number(sessionStorage.getItem("reloads"))')) >= 4 || null,
+        { timeout: 40000, what: 'the page to stop reloading' });
     await sleep(1500);
     assert.ok(landed('reloading-').length <= 1, `at most one landed: ${landed('reloading-').join(' ')}`);
     await page_eval('sessionStorage.removeItem("__e2e_boot"); true');
@@ -201,5 +201,7 @@ test('200 downloads in fast batches without a click: once allowed, every one lan
     const question = await wait_accessible(app.pid, { role: 'alert', name: /several files/ }, { timeout: 20000 });
     const [allow] = find_accessible(question, { role: 'push button', name: 'Allow' });
     await press_accessible(app.pid, allow);
-    await wait_for(() => landed('batch-').length === 200 || null, { timeout: 90000, what: 'all 200 downloads' });
+    await wait_for(() => landed('batch-').length === 200 || null, { timeout: 90000, what: 'all 200 downloads' })
+        .catch(() => {});
+    assert.equal(landed('batch-').length, 200, 'every download landed');
 });

@@ -60,6 +60,19 @@ ConsentVerdict UserConsent::outside_action(RequestOrigin origin, std::string_vie
 }
 
 RequestOrigin UserConsent::loads_in_window(RequestOrigin origin, std::string_view uri) {
+    const RequestOrigin counted = counts_as(origin, uri);
+    m_decided.push_back({std::string(uri), counted});
+    if (m_decided.size() > kDecided) m_decided.pop_front();
+    return counted;
+}
+
+bool UserConsent::made_by_user(std::string_view uri) const {
+    for (auto it = m_decided.rbegin(); it != m_decided.rend(); ++it)
+        if (it->uri == uri) return it->origin == RequestOrigin::link_click || it->origin == RequestOrigin::user_load;
+    return false;
+}
+
+RequestOrigin UserConsent::counts_as(RequestOrigin origin, std::string_view uri) {
     switch (origin) {
         case RequestOrigin::link_click:
             if (m_latest.link_may_act) {
@@ -84,7 +97,17 @@ RequestOrigin UserConsent::loads_in_window(RequestOrigin origin, std::string_vie
     return origin;
 }
 
-void UserConsent::user_load(std::string_view uri) { remember(uri, RequestOrigin::user_load); }
+void UserConsent::user_load(std::string_view uri) {
+    m_user_loads.emplace_back(uri);
+    if (m_user_loads.size() > kDecided) m_user_loads.pop_front();
+}
+
+bool UserConsent::take_user_load(std::string_view uri) {
+    auto found = std::find(m_user_loads.begin(), m_user_loads.end(), uri);
+    if (found == m_user_loads.end()) return false;
+    m_user_loads.erase(found);
+    return true;
+}
 
 void UserConsent::remember(std::string_view uri, RequestOrigin origin) {
     std::erase_if(m_remembered, [uri](const Remembered& entry) { return entry.uri == uri; });
@@ -96,12 +119,6 @@ void UserConsent::remember(std::string_view uri, RequestOrigin origin) {
         return entry.origin == RequestOrigin::page_with_gesture;
     });
     m_remembered.erase(page_own != m_remembered.end() ? page_own : m_remembered.begin());
-}
-
-RequestOrigin UserConsent::remembered(std::string_view uri, RequestOrigin fallback) const {
-    for (auto it = m_remembered.rbegin(); it != m_remembered.rend(); ++it)
-        if (it->uri == uri) return it->origin;
-    return fallback;
 }
 
 RequestOrigin UserConsent::take(std::string_view uri) {

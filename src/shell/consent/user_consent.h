@@ -73,10 +73,16 @@ public:
     // Returns the origin it counts for: a link click that repeats a
     // double-click's first counts as the page's own.
     RequestOrigin loads_in_window(RequestOrigin origin, std::string_view uri);
-    // The window is about to load `uri` on the user's behalf.
+    // The window is about to load `uri` on the user's behalf; the engine
+    // records no gesture for it, so its request is recognised by its URL,
+    // once.
     void user_load(std::string_view uri);
-    // The origin remembered for a load in the window, or `fallback`.
-    RequestOrigin remembered(std::string_view uri, RequestOrigin fallback) const;
+    bool take_user_load(std::string_view uri);
+    // Whether the latest request decided for `uri` to load in the window
+    // was the user's: the main frame's load that starts with it is then a
+    // page the user made (a page reloading itself is not, whatever it
+    // reloads).
+    bool made_by_user(std::string_view uri) const;
 
     // A download of the page started; `uri` is its request's.
     Download download_requested(std::string_view uri);
@@ -92,6 +98,8 @@ public:
     // How many requests the user asked for are remembered at most; each
     // needs a real input, so a page cannot push them out.
     static constexpr std::size_t kRemembered = 64;
+    // Loads decided, kept only until the main frame's load starts.
+    static constexpr std::size_t kDecided = 16;
 
 private:
     enum class Answer { none, allow, refuse };
@@ -100,6 +108,7 @@ private:
         RequestOrigin origin;
     };
 
+    RequestOrigin counts_as(RequestOrigin origin, std::string_view uri);
     void remember(std::string_view uri, RequestOrigin origin);
     // Takes the request out of what is remembered; its origin, or `page`.
     RequestOrigin take(std::string_view uri);
@@ -124,6 +133,8 @@ private:
     bool m_asked = false;
     Answer m_answer = Answer::none;
     std::deque<Remembered> m_remembered;
+    std::deque<std::string> m_user_loads;
+    std::deque<Remembered> m_decided;
 };
 
 }  // namespace tovaru::shell

@@ -25,12 +25,15 @@ struct Step {
         allow,         // the user answers the question
         block,
         user_page,     // a page the user made has committed
+        take_load,     // a request without a gesture: the window's own load? expects `yes`
+        user_made,     // is the main frame's load of URL the user's? expects `yes`
     };
     Kind kind;
     O origin = O::page;
     std::string target = {};
     V verdict = V::act;
     D download = D::proceed;
+    bool yes = false;
 };
 
 Step press() { return {Step::Kind::press}; }
@@ -43,6 +46,8 @@ Step download(std::string target, D verdict) { return {Step::Kind::download, O::
 Step allow() { return {Step::Kind::allow}; }
 Step block() { return {Step::Kind::block}; }
 Step user_page() { return {Step::Kind::user_page}; }
+Step take_load(std::string target, bool yes) { return {Step::Kind::take_load, O::page, target, V::act, D::proceed, yes}; }
+Step user_made(std::string target, bool yes) { return {Step::Kind::user_made, O::page, target, V::act, D::proceed, yes}; }
 
 struct Case {
     const char* name;
@@ -111,6 +116,11 @@ const Case kCases[] = {
     {"reloads_and_script_navigations_renew_nothing",
      {download("/f/1", D::proceed), in_window(O::page, "/app"), download("/f/2", D::hold_and_ask),
       in_window(O::page_with_gesture, "/app"), download("/f/3", D::hold)}},
+    {"a_typed_reload_is_the_users_the_pages_own_reload_of_it_is_not",
+     {user_load("/app"), take_load("/app", true), in_window(O::user_load, "/app"), user_made("/app", true),
+      take_load("/app", false), in_window(O::page, "/app"), user_made("/app", false)}},
+    {"a_clicked_link_is_a_page_the_user_made",
+     {press(), in_window(O::link_click, "/app#x"), user_made("/app#x", true), user_made("/other", false)}},
     {"a_page_the_user_made_starts_afresh",
      {download("/f/1", D::proceed), download("/f/2", D::hold_and_ask), block(), download("/f/3", D::refuse),
       user_page(), download("/f/4", D::proceed), download("/f/5", D::hold_and_ask), allow(),
@@ -154,6 +164,12 @@ TEST_P(UserConsentCase, AnswersFromWhatTheUserDid) {
                 break;
             case Step::Kind::user_page:
                 consent.user_navigation_committed();
+                break;
+            case Step::Kind::take_load:
+                EXPECT_EQ(consent.take_user_load(step.target), step.yes);
+                break;
+            case Step::Kind::user_made:
+                EXPECT_EQ(consent.made_by_user(step.target), step.yes);
                 break;
         }
     }

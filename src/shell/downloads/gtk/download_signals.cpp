@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,8 @@ constexpr std::chrono::milliseconds kUpdateInterval{250};
 struct DownloadState;
 gboolean settle_destination(WebKitDownload* download, DownloadState& state, const std::string& suggested);
 void drop_silently(WebKitDownload* download, DownloadState& state);
+void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why);
+std::uint64_t page_of(const DownloadState& state);
 
 // A download that waits for the user's answer, in decide-destination.
 struct HeldDownload {
@@ -40,6 +43,8 @@ struct HeldDownload {
 // last one the user made), and the answer once given.
 struct PageDownloads {
     std::uint64_t page = 0;
+    // The user has started to leave the page.
+    bool left = false;
     std::optional<bool> answer;
     std::vector<HeldDownload> held;
 };
@@ -82,21 +87,55 @@ public:
             auto held = std::move(downloads.held);
             downloads = PageDownloads();
             downloads.page = view.user_pages;
-            for (HeldDownload& waiting : held) drop_silently(waiting.download.get(), *waiting.state);
+            for (HeldDownload& waiting : held)
+                refuse(waiting.download.get(), *waiting.state, DownloadFailure::cancelled);
         }
         const UserConsent::Download verdict = view.consent.download_requested(uri);
         if (verdict == UserConsent::Download::hold_and_ask) ask(view, downloads.page);
+        if (verdict == UserConsent::Download::hold || verdict == UserConsent::Download::hold_and_ask) watch(view);
         return verdict;
     }
 
     // A held download has reached the point where its file would be made.
     void hold(const std::string& window, HeldDownload held) {
         PageDownloads& downloads = m_pages[window];
+        if (downloads.left || page_of(*held.state) != downloads.page) {
+            // Its page was left before it came this far.
+            refuse(held.download.get(), *held.state, DownloadFailure::cancelled);
+            return;
+        }
         downloads.held.push_back(std::move(held));
         if (downloads.answer) release(downloads);
     }
 
 private:
+    // Held downloads keep their connections open, which the page the user
+    // goes to next may need: they end as soon as the user leaves the page,
+    // each with a row that says it was cancelled.
+    void watch(ViewState& view) {
+        if (!m_watched.insert(view.web_view()).second) return;
+        g_signal_connect(view.web_view(), "load-changed", G_CALLBACK(+[](WebKitWebView* web_view,
+                                                                          WebKitLoadEvent event, gpointer self) {
+                             const ViewState* state = ViewState::of(web_view);
+                             if (event != WEBKIT_LOAD_STARTED || !state || !state->provisional_user_made) return;
+                             static_cast<DownloadReporter*>(self)->page_left(state->callbacks().label);
+                         }),
+                         this);
+        g_signal_connect(view.web_view(), "destroy", G_CALLBACK(+[](WebKitWebView* web_view, gpointer self) {
+                             static_cast<DownloadReporter*>(self)->m_watched.erase(web_view);
+                         }),
+                         this);
+    }
+
+    void page_left(const std::string& window) {
+        auto found = m_pages.find(window);
+        if (found == m_pages.end()) return;
+        found->second.left = true;
+        auto held = std::move(found->second.held);
+        found->second.held.clear();
+        for (HeldDownload& waiting : held) refuse(waiting.download.get(), *waiting.state, DownloadFailure::cancelled);
+    }
+
     void ask(ViewState& view, std::uint64_t page) {
         if (!m_reporting.ask) return;
         const DownloadTexts& words = texts();
@@ -162,6 +201,7 @@ private:
     UpdateThrottle m_throttle{kUpdateInterval};
     guint m_timer = 0;
     std::map<std::string, PageDownloads> m_pages;
+    std::set<WebKitWebView*> m_watched;
 };
 
 struct DownloadState {
@@ -181,8 +221,10 @@ struct DownloadState {
     // 0 until the download is listed (once its destination is settled).
     Download::Id id = 0;
     std::optional<DownloadFailure> failure;
-    // Waits for the user's answer before it gets a file.
+    // Waits for the user's answer before it gets a file, on the window's
+    // page of this number.
     bool held = false;
+    std::uint64_t page = 0;
     // Refused by the user for its page: it ends without a trace, not even
     // a row saying it was cancelled.
     bool silent = false;
@@ -240,6 +282,8 @@ void list_running(WebKitDownload* download, DownloadState& state) {
             webkit_download_cancel(still.get());
     });
 }
+
+std::uint64_t page_of(const DownloadState& state) { return state.page; }
 
 void drop_silently(WebKitDownload* download, DownloadState& state) {
     state.silent = true;
@@ -389,6 +433,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
 bool held_for_answer(WebKitDownload* download, DownloadState& state) {
     ViewState* view = ViewState::of(webkit_download_get_web_view(download));
     if (!view) return false;
+    state.page = view->user_pages;
     switch (state.reporter->admit(*view, state.url_text)) {
         case UserConsent::Download::proceed:
             return false;

@@ -38,10 +38,6 @@ gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
     return FALSE;
 }
 
-bool made_by_user(RequestOrigin origin) {
-    return origin == RequestOrigin::link_click || origin == RequestOrigin::user_load;
-}
-
 // Whether the main frame has a load under way that has not committed yet,
 // and whether the user made it. WebKitGTK's policy decision does not say
 // which frame a request is for, and the rules need to know for requests
@@ -59,7 +55,7 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer da
     state.main_frame_provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
     if (event == WEBKIT_LOAD_STARTED) {
         const gchar* uri = webkit_web_view_get_uri(web_view);
-        state.provisional_user_made = uri && made_by_user(state.consent.remembered(uri, RequestOrigin::page));
+        state.provisional_user_made = uri && state.consent.made_by_user(uri);
     }
     if (event == WEBKIT_LOAD_COMMITTED && std::exchange(state.provisional_user_made, false)) {
         state.consent.user_navigation_committed();
@@ -77,14 +73,13 @@ const gchar* uri_of(WebKitNavigationAction* action) {
 // page's own .click() has none. The gesture flag alone says little (it
 // lasts a second on the page's timers), so the consent weighs it against
 // the real input seen.
-RequestOrigin origin_of(const ViewState& state, WebKitNavigationAction* action, const std::string& uri) {
+RequestOrigin origin_of(ViewState& state, WebKitNavigationAction* action, const std::string& uri) {
     const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
     const bool clicked = type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
     if (clicked && webkit_navigation_action_get_mouse_button(action) != 0) return RequestOrigin::link_click;
     const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
     // The window's own load for the user records no gesture in the engine.
-    if (!gesture && state.consent.remembered(uri, RequestOrigin::page) == RequestOrigin::user_load)
-        return RequestOrigin::user_load;
+    if (!gesture && state.consent.take_user_load(uri)) return RequestOrigin::user_load;
     if (webkit_navigation_action_is_redirect(action) && state.main_frame_provisional)
         return state.provisional_user_made ? RequestOrigin::user_load : RequestOrigin::server_redirect;
     return gesture ? RequestOrigin::page_with_gesture : RequestOrigin::page;

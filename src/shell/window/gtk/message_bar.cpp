@@ -305,6 +305,9 @@ void MessageBar::take_focus(GtkWidget* came_from) {
     GtkWidget* target = focus_target();
     if (!target) return;
     forget_return_focus();
+    // What a key in the bar acts on is what shows now.
+    m_focus_inside = true;
+    m_focus_generation = m_generation;
     if (came_from && came_from != GTK_WIDGET(m_web_view)) {
         m_return_focus = came_from;
         g_object_add_weak_pointer(G_OBJECT(m_return_focus), reinterpret_cast<gpointer*>(&m_return_focus));
