@@ -185,15 +185,17 @@ test('a page that reloads itself after each click-less download: at most one lan
 
 // Scaled down from a 2,000-attempt run to keep the file under a minute:
 // what the accounting shows is the same at any size.
-test('200 downloads in fast batches without a click: once allowed, every one lands', async () => {
+test('200 downloads in fast batches from frames without a click: once allowed, every one lands', async () => {
     await typed_reload();
     await page_eval(`(function () {
         for (var b = 0; b < 10; b++) setTimeout(function (batch) {
+            // One frame each: navigations of one frame made in one task
+            // replace each other in the engine before any becomes a download.
             for (var i = 0; i < 20; i++) {
-                var a = document.createElement('a');
-                a.href = '/api/files/any/batch-' + batch + '-' + i + '.bin';
-                a.download = '';
-                document.body.appendChild(a); a.click(); a.remove();
+                var f = document.createElement('iframe');
+                f.style.display = 'none';
+                f.src = '/api/files/any/batch-' + batch + '-' + i + '.bin';
+                document.body.appendChild(f);
             }
         }, b * 200, b);
         return true;
