@@ -261,7 +261,9 @@ test('the downloads question under another message comes back when that one goes
     await press_accessible(app.pid, button(over, 'Close message'));
     const question = await wait_message(/several files/);
     await press_accessible(app.pid, button(question, 'Allow'));
-    await wait_for(() => landed('under-').length === 3 || null, { timeout: 20000, what: 'all three downloads' });
+    await wait_for(() => landed('under-').length === 3 || null, { timeout: 45000, what: 'all three downloads' })
+        .catch(() => {});
+    assert.deepEqual(landed('under-').sort(), ['under-1.bin', 'under-2.bin', 'under-3.bin']);
 });
 
 test('an offer swapped as the focus comes into the bar takes no Enter until it has been read out', async () => {
@@ -271,9 +273,17 @@ test('an offer swapped as the focus comes into the bar takes no Enter until it h
     await wait_message('This page wants to open shown.test.');
     // F6 is the window's: it lets the page's blur handler hand nothing over.
     await page_eval('window.addEventListener("blur", function () { location.href = "https://swapped.test/"; }, { once: true }); 1');
-    await focus_window(app.window);
+    // The page has the keyboard focus (a click on its text), so F6 takes
+    // it away from the page.
+    await page_eval(`(function () {
+        var p = document.createElement('p'); p.id = 'plain-text'; p.textContent = 'Plain text';
+        document.body.insertBefore(p, document.body.firstChild); return true;
+    })()`);
+    await app.click('plain-text');
     await xdotool('key', '--clearmodifiers', 'F6');
-    await wait_message('This page wants to open swapped.test.');
+    await wait_message('This page wants to open swapped.test.').catch((error) => {
+        throw new Error(`${error.message}; handed over: ${JSON.stringify(app.browser_log().slice(logged))}`);
+    });
     await xdotool('key', '--clearmodifiers', 'Return');
     await sleep(1500);
     assert.deepEqual(app.browser_log().slice(logged), [], 'Enter on the swapped offer opened nothing');
