@@ -2,7 +2,7 @@
 # Includes point down. Every folder of src/ has a rank of its own:
 #
 #   url < base < shell/api
-#       < the shell's plain concerns: instance < web < window < tray < downloads
+#       < the shell's plain concerns: consent < instance < web < window < tray < downloads
 #         < appearance
 #       < the shell's gtk/ floors: runtime < view < presenting < services
 #         < appearance < tray < downloads < web < window < assembly
@@ -38,7 +38,7 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
   }
   BEGIN {
     split("url base shell/api " \
-          "shell/instance shell/web shell/window shell/tray shell/downloads shell/appearance " \
+          "shell/consent shell/instance shell/web shell/window shell/tray shell/downloads shell/appearance " \
           "shell/runtime/gtk shell/view/gtk shell/presenting/gtk shell/services/gtk shell/appearance/gtk shell/tray/gtk " \
           "shell/downloads/gtk shell/web/gtk shell/window/gtk shell/assembly/gtk home", order, " ")
     for (i = 1; i in order; ++i) rank[order[i]] = i

@@ -23,6 +23,9 @@ bool offer_held_back(const shell::AppHandlePtr& app, const Url& url, NavigationO
     // app weakly, so a message never keeps the app alive.
     std::weak_ptr<shell::AppHandle> weak_app = app;
     shell::WindowMessage message;
+    // The latest offer is the one that counts; an earlier question of
+    // another topic waits behind it.
+    message.topic = "held-back";
     if (outcome == NavigationOutcome::start_sign_in) {
         message.text = texts.held_back_sign_in;
         message.actions.push_back({texts.sign_in, [weak_app, url, language] {

@@ -62,16 +62,12 @@ NavigationOutcome outside(const Url& url) {
                                                     : NavigationOutcome::refuse;
 }
 
-// A frame's request leaves the window, or starts a sign-in in the browser,
-// only on the user's own click. Without this any frame, a third party's
-// among them, could push pages into the browser as soon as it loads.
-bool needs_gesture(NavigationOutcome outcome) {
+// Only a request the user's own input stands behind leaves the window or
+// starts a sign-in in the browser (the shell tells which, see
+// shell/consent/user_consent.h). Without this any page or frame, a third
+// party's among them, could push pages into the browser as it pleases.
+bool needs_consent(NavigationOutcome outcome) {
     return outcome == NavigationOutcome::open_outside || outcome == NavigationOutcome::start_sign_in;
-}
-
-bool held_back(NavigationOutcome outcome, const shell::NavigationRequest& request) {
-    return needs_gesture(outcome) && request.frame == shell::RequestFrame::subframe &&
-           request.gesture == shell::UserGesture::none;
 }
 
 }  // namespace
@@ -111,7 +107,6 @@ bool opens_in_browser(const Url& url) {
 NavigationPolicy::NavigationPolicy(shell::AppHandlePtr app, RedirectLoopGuard::Now now, Log log, Language language)
     : m_app(std::move(app)),
       m_redirects(now),
-      m_gesture_hand_offs(now),
       m_log(std::move(log)),
       m_refused_schemes(m_log),
       m_language(language),
@@ -152,27 +147,17 @@ shell::NewWindowVerdict NavigationPolicy::decide_new_window(const shell::Navigat
 }
 
 bool NavigationPolicy::may_leave(NavigationOutcome outcome, const shell::NavigationRequest& request) {
-    if (!needs_gesture(outcome)) return true;
-    if (held_back(outcome, request)) {
-        offer_held_back(m_app, request.url, outcome, m_language);
-        return false;
-    }
-    // Requests without a gesture that get this far are the page's own load
-    // redirected by its server: one per load, not the page's to multiply.
-    if (request.gesture == shell::UserGesture::none) return true;
-    switch (m_gesture_hand_offs.admit(request.url.original())) {
-        case GestureHandOffs::Verdict::hand_off:
+    if (!needs_consent(outcome)) return true;
+    switch (request.ask_consent()) {
+        case shell::ConsentVerdict::act:
             return true;
-        case GestureHandOffs::Verdict::hold_back:
-            // Held back as a frame's request without a click is: what the
-            // page asked for is not lost, and the user's press is the
-            // gesture it lacked.
+        case shell::ConsentVerdict::offer:
+            // What the page asked for is not lost: the user's press on the
+            // offer is the input it lacked.
             offer_held_back(m_app, request.url, outcome, m_language);
             return false;
-        case GestureHandOffs::Verdict::drop:
-            // The same destination again: offering what has just opened
-            // would only invite opening it twice (for a sign-in, a second
-            // attempt that replaces the first).
+        case shell::ConsentVerdict::drop:
+            // The second click of a double-click on what has just opened.
             return false;
     }
     return false;

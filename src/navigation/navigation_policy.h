@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "navigation/gesture_hand_offs.h"
 #include "navigation/redirect_loop_guard.h"
 #include "navigation/refused_scheme_log.h"
 #include "navigation/messages/window_messages.h"
@@ -66,13 +65,12 @@ public:
 private:
     bool carry_out(NavigationOutcome outcome, const shell::NavigationRequest& request);
     // Whether a request that leaves the window goes ahead; what does not is
-    // offered in the message bar, or dropped when it repeats what went.
+    // offered in the message bar, or dropped when it repeats a double-click.
     bool may_leave(NavigationOutcome outcome, const shell::NavigationRequest& request);
     void report_redirect_loop();
 
     shell::AppHandlePtr m_app;
     RedirectLoopGuard m_redirects;
-    GestureHandOffs m_gesture_hand_offs;
     Log m_log;
     RefusedSchemeLog m_refused_schemes;
     Language m_language;

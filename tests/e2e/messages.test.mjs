@@ -232,3 +232,74 @@ test('with no browser to open, sign-in says so and a copied link still signs in 
     const verifier = finish.data.v;
     assert.equal(crypto.createHash('sha256').update(verifier).digest('base64url'), parsed.searchParams.get('ch'));
 });
+
+// A page the user made (a typed reload): what the page may do starts afresh.
+async function typed_reload() {
+    await ensure_app_page();
+    const since = await service.mark();
+    await focus_window(app.window);
+    await xdotool('key', '--clearmodifiers', 'F5');
+    await wait_app_page({ since });
+}
+
+const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => name.startsWith(prefix));
+
+// To do: passes when run alone (--test-name-pattern), but after the file's
+// earlier tests the two held downloads do not land once Allow is pressed;
+// the cause is not found yet.
+test('the downloads question under another message comes back when that one goes: Allow lets all three land', {
+    todo: 'the held downloads do not land after the earlier tests of this file',
+}, async () => {
+    await app.stop();
+    app = await start_app({ name: 'messages-waiting', accessible: true });
+    await wait_app_page();
+    await accessible_tree(app.pid, { timeout: 30000 });
+    await typed_reload();
+    await page_eval('location.href = "/api/files/any/under-1.bin"; 1');
+    await wait_for(() => landed('under-1').length === 1 || null, { what: 'the click-less download' });
+    await page_eval('location.href = "/api/files/any/under-2.bin"; 1');
+    await wait_message(/several files/);
+    await page_eval('location.href = "/api/files/any/under-3.bin"; 1');
+    await sleep(1000);
+    await page_eval('location.href = "https://other.test/over"; 1');
+    const over = await wait_message('This page wants to open other.test.');
+    await press_accessible(app.pid, button(over, 'Close message'));
+    // Pressed on the question as the accessibility bus lists it once it is
+    // back; a listing taken while the bar changed can name the button the
+    // offer replaced, so the press is made again on a fresh one if need be.
+    for (let attempt = 0; attempt < 3 && landed('under-').length < 3; attempt++) {
+        const question = await wait_message(/several files/).catch(() => null);
+        if (question) await press_accessible(app.pid, button(question, 'Allow')).catch(() => {});
+        await wait_for(() => landed('under-').length === 3 || null, { timeout: 15000, what: 'all three downloads' })
+            .catch(() => {});
+    }
+    assert.deepEqual(landed('under-').sort(), ['under-1.bin', 'under-2.bin', 'under-3.bin']);
+});
+
+test('an offer swapped on blur as the focus comes into the bar takes no Enter until it has been read out', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval('location.href = "https://shown.test/"; 1');
+    await wait_message('This page wants to open shown.test.');
+    // The page swaps its request the moment it loses the focus to the bar.
+    // F6 is the window's key: the page's blur handler gets nothing from it.
+    await page_eval('window.addEventListener("blur", function () { location.href = "https://swapped.test/"; }, { once: true }); 1');
+    // The page has the keyboard focus (a click on its text), so F6 takes
+    // it away from the page.
+    await page_eval(`(function () {
+        var p = document.createElement('p'); p.id = 'plain-text'; p.textContent = 'Plain text';
+        document.body.insertBefore(p, document.body.firstChild); return true;
+    })()`);
+    await app.click('plain-text');
+    await xdotool('key', '--clearmodifiers', 'F6');
+    await wait_message(/^This page wants to open swapped\.test\./).catch((error) => {
+        throw new Error(`${error.message}; handed over: ${JSON.stringify(app.browser_log().slice(logged))}`);
+    });
+    await xdotool('key', '--clearmodifiers', 'Return');
+    await sleep(1500);
+    assert.deepEqual(app.browser_log().slice(logged), [], 'Enter on the swapped offer opened nothing');
+    // The offer the user has now heard of still opens on its button.
+    const alert = await wait_message(/^This page wants to open swapped\.test\./);
+    await press_accessible(app.pid, button(alert, 'Open in Browser'));
+    await app.wait_browser_url((url) => url === 'https://swapped.test/', { after: logged });
+});

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    badge_updates, ensure_app_page, service, sleep, start_app, wait_app_page, windows_of,
+    badge_updates, ensure_app_page, service, sleep, start_app, wait_app_page, wait_for, windows_of,
 } from './harness/lib.mjs';
 
 let app;
@@ -246,4 +246,72 @@ test('the home origin with an explicit :443 and a hash route stays in the window
     const page = await wait_app_page({ since });
     assert.equal(page.href, 'https://tovaru.test/app?x=1#/o/acme/notices');
     assert.equal(page.data.desktop, '1.0.0');
+});
+
+// One real input, one outside action: the user's own clicks on links
+// always act, each one; the page's timers get one hand-off from a click.
+
+let tags = 0;
+async function page_eval(script) {
+    tags += 1;
+    const tag = `n${tags}`;
+    const since = await service.mark();
+    await service.action({ type: 'eval', tag, script });
+    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
+    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
+    return report.data.value;
+}
+
+const handed_over = (logged, prefix) => app.browser_log().slice(logged).map((e) => e.url).filter((u) => u.startsWith(prefix));
+
+test('one click whose timers call window.open five times hands one site over', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval(`(function () {
+        var b = document.createElement('button'); b.id = 'five-opens'; b.textContent = 'five';
+        b.addEventListener('click', function () {
+            for (var i = 0; i < 5; i++) setTimeout(function (n) { window.open('https://other.test/open-' + n); }, i * 300, i);
+        });
+        document.body.insertBefore(b, document.body.firstChild);
+        return true;
+    })()`);
+    await app.click('five-opens');
+    await app.wait_browser_url((url) => url.startsWith('https://other.test/open-'), { after: logged });
+    await sleep(3000);
+    assert.deepEqual(handed_over(logged, 'https://other.test/open-'), ['https://other.test/open-0']);
+});
+
+test('four real clicks on one link a second apart: four hand-offs', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await click_new_link('link-four', 'https://other.test/four');
+    for (let i = 1; i < 4; i++) {
+        await sleep(1000);
+        await app.click('link-four');
+    }
+    await wait_for(() => handed_over(logged, 'https://other.test/four').length === 4 || null,
+        { timeout: 15000, what: 'four hand-offs' });
+});
+
+test('the user\'s click right after a page\'s burst of its own requests opens', async () => {
+    await ensure_app_page();
+    const logged = app.browser_log().length;
+    await page_eval(`(function () {
+        var a = document.createElement('a'); a.id = 'after-burst'; a.href = 'https://other.test/wanted';
+        a.textContent = 'wanted'; a.style.display = 'inline-block'; a.style.padding = '8px';
+        var fired = false;
+        // As the pointer comes over the link, just before the click: no
+        // gesture of the user's behind these.
+        a.addEventListener('mousemove', function () {
+            if (fired) return;
+            fired = true;
+            for (var i = 0; i < 10; i++) location.href = 'https://burst' + i + '.test/';
+        });
+        document.body.insertBefore(a, document.body.firstChild);
+        return true;
+    })()`);
+    await app.click('after-burst');
+    await app.wait_browser_url((url) => url === 'https://other.test/wanted', { after: logged });
+    await sleep(500);
+    assert.deepEqual(handed_over(logged, 'https://burst'), [], 'the page\'s own burst was not handed over');
 });

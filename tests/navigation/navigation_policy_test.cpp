@@ -339,46 +339,36 @@ TEST_F(PolicyWithWindow, SignInStartOpensTheDesktopLoginPage) {
     EXPECT_TRUE(window->requests().empty());
 }
 
-// One click, one hand-off: a click whose handler adds frames or opens
-// windows gets the first of them handed over. The same destination again is
-// dropped; another one waits in the bar for the user's own press.
-TEST_F(PolicyWithWindow, OneGestureHandsOneRequestToTheDesktop) {
-    for (int i = 0; i < 20; ++i)
-        EXPECT_FALSE(policy.decide_navigation(from_frame("{home}/api/auth/quendo/start", UserGesture::present)));
+// The policy acts outside only on the consent the shell gives, asked once
+// per request and only for requests that would leave: what is offered waits
+// in the bar, what is dropped leaves no trace.
+TEST_F(PolicyWithWindow, LeavesTheWindowOnlyOnTheShellsConsent) {
+    int asked = 0;
+    auto with = [&asked](std::string_view url, shell::ConsentVerdict verdict) {
+        NavigationRequest request = from_frame(url);
+        request.consent = [&asked, verdict] {
+            ++asked;
+            return verdict;
+        };
+        return request;
+    };
+    EXPECT_TRUE(policy.decide_navigation(with("{home}/api/x", shell::ConsentVerdict::offer)));
+    EXPECT_EQ(asked, 0) << "a load in the window spends nothing";
+
+    EXPECT_FALSE(policy.decide_navigation(with("{home}/api/auth/quendo/start", shell::ConsentVerdict::act)));
     ASSERT_EQ(fake->opened.size(), 1u);
     EXPECT_TRUE(fake->opened[0].starts_with(home_origin_text() + "/desktop-login?ch=")) << fake->opened[0];
-    EXPECT_TRUE(window->messages().empty()) << "what already opened is not offered again";
-    // Frames of one address decided in bursts further apart (a busy
-    // machine) still open it once.
-    clock.advance(GestureHandOffs::kSameGestureWithin + std::chrono::milliseconds(50));
-    EXPECT_FALSE(policy.decide_navigation(from_frame("{home}/api/auth/quendo/start", UserGesture::present)));
-    EXPECT_EQ(fake->opened.size(), 1u);
 
-    // Still the same gesture, each within a quarter second of the one before.
-    clock.advance(std::chrono::milliseconds(200));
-    EXPECT_EQ(policy.decide_new_window(from_frame("https://example.test/a", UserGesture::present)),
+    EXPECT_EQ(policy.decide_new_window(with("https://example.test/a", shell::ConsentVerdict::offer)),
               NewWindowVerdict::cancel);
-    clock.advance(std::chrono::milliseconds(200));
-    EXPECT_FALSE(policy.decide_navigation(from_frame("mailto:a@b.test", UserGesture::present)));
+    EXPECT_FALSE(policy.decide_navigation(with("mailto:a@b.test", shell::ConsentVerdict::offer)));
+    EXPECT_FALSE(policy.decide_navigation(with("https://example.test/b", shell::ConsentVerdict::drop)));
+    EXPECT_EQ(asked, 4);
     EXPECT_EQ(fake->opened.size(), 1u);
-    ASSERT_EQ(window->messages().size(), 2u);
-    EXPECT_NE(window->messages().back().text.find(message_texts(Language::japanese).mail), std::string::npos) << "the last one is offered";
+    ASSERT_EQ(window->messages().size(), 2u) << "the offered two wait in the bar; the dropped one does not";
+    EXPECT_NE(window->messages().back().text.find(message_texts(Language::japanese).mail), std::string::npos);
     ASSERT_TRUE(window->press(message_texts(Language::japanese).open));
     EXPECT_EQ(fake->opened.back(), "mailto:a@b.test");
-
-    // A quarter second of quiet: the next click is a gesture of its own.
-    clock.advance(GestureHandOffs::kSameGestureWithin);
-    EXPECT_FALSE(policy.decide_navigation(from_frame("https://example.test/b", UserGesture::present)));
-    EXPECT_EQ(fake->opened.back(), "https://example.test/b");
-}
-
-// The page's own load redirected by its server carries no gesture and is
-// not one of a click's requests: a burst just before does not hold it back.
-TEST_F(PolicyWithWindow, ThePagesOwnRedirectIsNotCountedAgainstAGesture) {
-    EXPECT_FALSE(policy.decide_navigation(from_frame("https://example.test/a", UserGesture::present)));
-    EXPECT_FALSE(policy.decide_navigation(top_level("https://example.test/moved")));
-    EXPECT_EQ(fake->opened, (std::vector<std::string>{"https://example.test/a", "https://example.test/moved"}));
-    EXPECT_TRUE(window->messages().empty());
 }
 
 TEST(RedirectLoopGuardTest, AdmitsAFewWithinTheWindowThenWaitsForThemToAge) {

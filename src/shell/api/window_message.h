@@ -25,6 +25,12 @@ struct WindowMessage {
     MessageKind kind = MessageKind::info;
     std::string text;
     std::vector<MessageAction> actions;
+    // What the message is about. A message with buttons and a topic waits
+    // for the user's word: one of another topic shown over it puts it
+    // aside, and it comes back when that one goes; one of its own topic
+    // takes its place. Empty: the message is news that the next one
+    // replaces.
+    std::string topic = {};
 };
 
 }  // namespace tovaru::shell

@@ -57,11 +57,27 @@ enum class RequestFrame { top_level, subframe };
 // Whether the request comes from the user's own action (a click, a key).
 enum class UserGesture { none, present };
 
+// Whether a request that would act outside the window may: act on it, offer
+// it to the user (it is the page's own), or drop it (it repeats what the
+// user's double-click has just done).
+enum class ConsentVerdict { act, offer, drop };
+
 // A navigation or new-window request as the engine asked for it.
 struct NavigationRequest {
     Url url;
     RequestFrame frame = RequestFrame::subframe;
     UserGesture gesture = UserGesture::none;
+    // Asked only for a request that would act outside the window (a
+    // hand-off to the desktop, a sign-in): spends what the user's input
+    // allows. Unset, `gesture` and `frame` decide alone: a gesture, or the
+    // top-level page's own load, acts.
+    std::function<ConsentVerdict()> consent = {};
+
+    ConsentVerdict ask_consent() const {
+        if (consent) return consent();
+        const bool acts = gesture == UserGesture::present || frame == RequestFrame::top_level;
+        return acts ? ConsentVerdict::act : ConsentVerdict::offer;
+    }
 };
 
 enum class NavigationVerdict { allow, cancel };

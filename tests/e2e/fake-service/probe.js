@@ -29,6 +29,15 @@
   };
   report('load', seen);
 
+  // A script the page runs at every load of this tab, as a page's own code
+  // would (a page that reloads itself keeps its state here).
+  if (top_level) {
+    try {
+      var boot = sessionStorage.getItem('__e2e_boot');
+      if (boot) (0, eval)(boot);
+    } catch (e) { report('boot-error', { error: String(e) }); }
+  }
+
   // The finish page reads the code and the verifier from its fragment. A
   // second sign-in that completes while this page is shown changes only the
   // fragment, so it reports again on each change, as the service's page must.

@@ -146,6 +146,14 @@ function route_tovaru(state, url, res) {
         send_html(res, login_page());
     } else if (p === '/desktop-finish' || p === '/desktop-finish.html') {
         send_html(res, finish_page());
+    } else if (p.startsWith('/api/files/any/')) {
+        // Any number of small attachments, each named by its path, answered
+        // after "delay" milliseconds when asked.
+        const name = p.slice('/api/files/any/'.length).replace(/[^A-Za-z0-9._-]/g, '_') || 'file.bin';
+        const reply = () => send(res, 200, 'application/octet-stream', Buffer.from(`file ${name}\n`),
+            { 'Content-Disposition': `attachment; filename="${name}"` });
+        const delay = Number(url.searchParams.get('delay') ?? 0);
+        if (delay > 0) setTimeout(reply, delay); else reply();
     } else if (p.startsWith('/api/files/')) {
         const name = p.slice('/api/files/'.length);
         const file = downloads[name];

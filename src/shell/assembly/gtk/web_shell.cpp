@@ -226,6 +226,8 @@ std::string WebShell::create_window(const WindowSpec& description) {
     m_app->add_window(window);
     follow_destruction(toplevel, window);
     if (m_track) m_track(toplevel, web_view, description.label);
+    // The first page is the user's: starting the app made it.
+    window->view().consent.user_load(pages->first);
     webkit_web_view_load_uri(web_view, pages->first.c_str());
     gtk_widget_show_all(GTK_WIDGET(toplevel));
     return {};

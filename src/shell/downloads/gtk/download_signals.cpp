@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 
 #include "shell/downloads/download_failure.h"
 #include "shell/downloads/download_folder.h"
-#include "shell/downloads/download_gate.h"
 #include "shell/downloads/download_progress.h"
 #include "shell/downloads/download_proposal.h"
 #include "shell/downloads/download_staging.h"
@@ -29,6 +29,8 @@ constexpr std::chrono::milliseconds kUpdateInterval{250};
 struct DownloadState;
 gboolean settle_destination(WebKitDownload* download, DownloadState& state, const std::string& suggested);
 void drop_silently(WebKitDownload* download, DownloadState& state);
+void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why);
+std::uint64_t page_of(const DownloadState& state);
 
 // A download that waits for the user's answer, in decide-destination.
 struct HeldDownload {
@@ -37,14 +39,28 @@ struct HeldDownload {
     std::string suggested;
 };
 
-// What a window's current page may download without a click, and what
-// waits for the answer.
+// What waits for the user's answer about a window's current page (the
+// last one the user made), and the answer once given.
 struct PageDownloads {
-    DownloadGate gate;
     std::uint64_t page = 0;
+    // The user has started to leave the page.
+    bool left = false;
     std::optional<bool> answer;
     std::vector<HeldDownload> held;
 };
+
+// The view a question was asked for, held weakly: a message in the bar
+// never keeps a view alive.
+using WeakView = std::shared_ptr<GWeakRef>;
+
+WeakView weak_view(WebKitWebView* web_view) {
+    auto* weak = g_new0(GWeakRef, 1);
+    g_weak_ref_init(weak, web_view);
+    return WeakView(weak, [](GWeakRef* ref) {
+        g_weak_ref_clear(ref);
+        g_free(ref);
+    });
+}
 
 // Reports the web context's downloads into the application's list, and
 // publishes their bytes at most kUpdateInterval apart. Lives as long as the
@@ -61,38 +77,78 @@ public:
     DownloadList& list() { return *m_reporting.list; }
     const DownloadTexts& texts() const { return m_reporting.texts; }
 
-    // The gate's verdict on a download of `window` now showing its page
-    // number `page`. A new page drops what the last one left waiting.
-    GateVerdict admit(const std::string& window, std::uint64_t page, bool user_gesture) {
+    // The consent's verdict on a download of `view`, whose window shows the
+    // page the user made as its number `page`. A page the user left drops
+    // what it left waiting.
+    UserConsent::Download admit(ViewState& view, const std::string& uri) {
+        const std::string& window = view.callbacks().label;
         PageDownloads& downloads = m_pages[window];
-        if (downloads.page != page) {
+        if (downloads.page != view.user_pages) {
             auto held = std::move(downloads.held);
             downloads = PageDownloads();
-            downloads.page = page;
-            for (HeldDownload& waiting : held) drop_silently(waiting.download.get(), *waiting.state);
+            downloads.page = view.user_pages;
+            for (HeldDownload& waiting : held)
+                refuse(waiting.download.get(), *waiting.state, DownloadFailure::cancelled);
         }
-        const GateVerdict verdict = downloads.gate.admit(user_gesture);
-        if (verdict == GateVerdict::hold_and_ask) ask(window, page);
+        const UserConsent::Download verdict = view.consent.download_requested(uri);
+        if (verdict == UserConsent::Download::hold_and_ask) ask(view, downloads.page);
+        if (verdict == UserConsent::Download::hold || verdict == UserConsent::Download::hold_and_ask) watch(view);
         return verdict;
     }
 
     // A held download has reached the point where its file would be made.
     void hold(const std::string& window, HeldDownload held) {
         PageDownloads& downloads = m_pages[window];
+        if (downloads.left || page_of(*held.state) != downloads.page) {
+            // Its page was left before it came this far.
+            refuse(held.download.get(), *held.state, DownloadFailure::cancelled);
+            return;
+        }
         downloads.held.push_back(std::move(held));
         if (downloads.answer) release(downloads);
     }
 
 private:
-    void ask(const std::string& window, std::uint64_t page) {
+    // Held downloads keep their connections open, which the page the user
+    // goes to next may need: they end as soon as the user leaves the page,
+    // each with a row that says it was cancelled.
+    void watch(ViewState& view) {
+        if (!m_watched.insert(view.web_view()).second) return;
+        g_signal_connect(view.web_view(), "load-changed", G_CALLBACK(+[](WebKitWebView* web_view,
+                                                                          WebKitLoadEvent event, gpointer self) {
+                             const ViewState* state = ViewState::of(web_view);
+                             if (event != WEBKIT_LOAD_STARTED || !state || !state->provisional_user_made) return;
+                             static_cast<DownloadReporter*>(self)->page_left(state->callbacks().label);
+                         }),
+                         this);
+        g_signal_connect(view.web_view(), "destroy", G_CALLBACK(+[](WebKitWebView* web_view, gpointer self) {
+                             static_cast<DownloadReporter*>(self)->m_watched.erase(web_view);
+                         }),
+                         this);
+    }
+
+    void page_left(const std::string& window) {
+        auto found = m_pages.find(window);
+        if (found == m_pages.end()) return;
+        found->second.left = true;
+        auto held = std::move(found->second.held);
+        found->second.held.clear();
+        for (HeldDownload& waiting : held) refuse(waiting.download.get(), *waiting.state, DownloadFailure::cancelled);
+    }
+
+    void ask(ViewState& view, std::uint64_t page) {
         if (!m_reporting.ask) return;
         const DownloadTexts& words = texts();
-        auto answer = [this, window, page](bool allow) {
+        const std::string window = view.callbacks().label;
+        auto answer = [this, window, page, weak = weak_view(view.web_view())](bool allow) {
             auto found = m_pages.find(window);
             // An answer for a page that has been left has nothing to answer.
             if (found == m_pages.end() || found->second.page != page) return;
             const std::size_t waiting = found->second.held.size();
-            found->second.gate.answer(allow);
+            GObjectPtr<WebKitWebView> web_view{static_cast<WebKitWebView*>(g_weak_ref_get(weak.get()))};
+            ViewState* state = web_view ? ViewState::of(web_view.get()) : nullptr;
+            if (!state) return;
+            state->consent.answer_downloads(allow);
             found->second.answer = allow;
             release(found->second);
             // The dropped downloads leave no row to see: the press says
@@ -100,10 +156,12 @@ private:
             if (!allow && waiting > 0 && m_reporting.announce)
                 m_reporting.announce(window, texts().blocked(waiting));
         };
+        // It waits behind any message shown over it until it is answered.
         m_reporting.ask(window, WindowMessage{MessageKind::warning,
                                               words.several_files,
                                               {{words.allow, [answer] { answer(true); }},
-                                               {words.block, [answer] { answer(false); }}}});
+                                               {words.block, [answer] { answer(false); }}},
+                                              "downloads"});
     }
 
     void release(PageDownloads& downloads) {
@@ -148,6 +206,7 @@ private:
     UpdateThrottle m_throttle{kUpdateInterval};
     guint m_timer = 0;
     std::map<std::string, PageDownloads> m_pages;
+    std::set<WebKitWebView*> m_watched;
 };
 
 struct DownloadState {
@@ -167,8 +226,10 @@ struct DownloadState {
     // 0 until the download is listed (once its destination is settled).
     Download::Id id = 0;
     std::optional<DownloadFailure> failure;
-    // Waits for the user's answer before it gets a file.
+    // Waits for the user's answer before it gets a file, on the window's
+    // page of this number.
     bool held = false;
+    std::uint64_t page = 0;
     // Refused by the user for its page: it ends without a trace, not even
     // a row saying it was cancelled.
     bool silent = false;
@@ -226,6 +287,8 @@ void list_running(WebKitDownload* download, DownloadState& state) {
             webkit_download_cancel(still.get());
     });
 }
+
+std::uint64_t page_of(const DownloadState& state) { return state.page; }
 
 void drop_silently(WebKitDownload* download, DownloadState& state) {
     state.silent = true;
@@ -381,26 +444,18 @@ void on_finished(WebKitDownload* download, gpointer data) {
     }
 }
 
-// Whether the user's click or key led to the download: the navigation
-// action for its URL, the newest one first. One we did not see (a download
-// the engine started by itself) had none.
-bool user_gesture_for(const ViewState& view, const std::string& uri) {
-    for (auto it = view.recent_actions.rbegin(); it != view.recent_actions.rend(); ++it)
-        if (it->uri == uri) return it->user_gesture;
-    return false;
-}
-
-// Asks the page's gate; a refused download is cancelled at once.
+// Asks the consent; a refused download is cancelled at once.
 bool held_for_answer(WebKitDownload* download, DownloadState& state) {
-    const ViewState* view = ViewState::of(webkit_download_get_web_view(download));
+    ViewState* view = ViewState::of(webkit_download_get_web_view(download));
     if (!view) return false;
-    switch (state.reporter->admit(state.window, view->pages_committed, user_gesture_for(*view, state.url_text))) {
-        case GateVerdict::proceed:
+    state.page = view->user_pages;
+    switch (state.reporter->admit(*view, state.url_text)) {
+        case UserConsent::Download::proceed:
             return false;
-        case GateVerdict::hold:
-        case GateVerdict::hold_and_ask:
+        case UserConsent::Download::hold:
+        case UserConsent::Download::hold_and_ask:
             return true;
-        case GateVerdict::refuse:
+        case UserConsent::Download::refuse:
             drop_silently(download, state);
             return false;
     }

@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "shell/api/desktop_services.h"
 #include "shell/api/window_spec.h"
+#include "shell/consent/user_consent.h"
 
 namespace tovaru::shell::gtk {
 
@@ -49,17 +49,16 @@ public:
     // yet (see navigation_signals.cpp for why it matters).
     bool main_frame_provisional = false;
 
-    // The last few navigation actions (their URLs, and whether the user's
-    // click or key led to them), newest last. A download names only its
-    // request, so this is how its start learns whether the user asked for it.
-    struct RecentAction {
-        std::string uri;
-        bool user_gesture = false;
-    };
-    static constexpr std::size_t kRecentActions = 16;
-    std::deque<RecentAction> recent_actions;
-    // Main-frame loads committed so far: a new page each time.
-    std::uint64_t pages_committed = 0;
+    // Whether the main frame's load under way is one the user made (see
+    // navigation_signals.cpp): its commit starts a new page for the consent.
+    bool provisional_user_made = false;
+    // What the page may do beyond the window, from the user's real input.
+    UserConsent consent;
+    // The time of the last key press the consent was told of.
+    std::uint32_t last_key_time = 0;
+    // Pages the user made that have committed so far; what the last one
+    // left waiting goes with it.
+    std::uint64_t user_pages = 0;
 
 private:
     WebKitWebView* m_web_view;

@@ -1,5 +1,7 @@
 #include "shell/web/gtk/navigation_signals.h"
 
+#include <utility>
+
 #include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/view/gtk/view_callbacks.h"
 #include "url/url.h"
@@ -8,45 +10,103 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
-// Whether the main frame has a load under way that has not committed yet.
-// WebKitGTK's policy decision does not say which frame a request is for, and
-// the rules need to know for requests that leave the window without a click.
-// One case can be told: a server redirect while the main frame's load is
-// still provisional belongs to the main frame, since the frames of the new
-// page do not exist before it commits (only a frame of the old page that
-// redirects in that same moment could be mistaken for it). Every other
-// request counts as a frame's, which is the cautious side: the page's own
-// script navigations outside without a click are held back with them. The
-// view's state (ViewState::main_frame_provisional) keeps the answer.
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer state) {
-    static_cast<ViewState*>(state)->main_frame_provisional =
-        event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
-    if (event == WEBKIT_LOAD_COMMITTED) ++static_cast<ViewState*>(state)->pages_committed;
+// The real input the window sees on its view, before the page does: GTK
+// runs these handlers ahead of the view's own. They decide nothing here;
+// they tell the consent what the user did.
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer state) {
+    auto& consent = static_cast<ViewState*>(state)->consent;
+    if (event->type == GDK_BUTTON_PRESS)
+        consent.input_seen(UserInput::press);
+    else if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+        consent.input_seen(UserInput::double_click_press);
+    return FALSE;
 }
 
-// Kept for the download that the action may turn into (see ViewState).
-void remember_action(ViewState& state, WebKitNavigationAction* action) {
-    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
-    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (!uri) return;
-    state.recent_actions.push_back({uri, webkit_navigation_action_is_user_gesture(action) != FALSE});
-    if (state.recent_actions.size() > ViewState::kRecentActions) state.recent_actions.pop_front();
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto& state = *static_cast<ViewState*>(data);
+    // A modifier alone activates nothing in a page. A key the page left
+    // alone comes to the view a second time through the window (see
+    // window_actions.cpp), with the same time: it is the same press.
+    if (event->is_modifier || (state.last_key_time && event->time == state.last_key_time)) return FALSE;
+    state.last_key_time = event->time;
+    state.consent.input_seen(UserInput::press);
+    return FALSE;
 }
 
-std::optional<NavigationRequest> request_of(const ViewState& state, WebKitNavigationAction* action) {
+gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
+    if (event->type == GDK_TOUCH_BEGIN) static_cast<ViewState*>(state)->consent.input_seen(UserInput::press);
+    return FALSE;
+}
+
+// Whether the main frame has a load under way that has not committed yet,
+// and whether the user made it. WebKitGTK's policy decision does not say
+// which frame a request is for, and the rules need to know for requests
+// that leave the window without a click. One case can be told: a server
+// redirect while the main frame's load is still provisional belongs to the
+// main frame, since the frames of the new page do not exist before it
+// commits (only a frame of the old page that redirects in that same moment
+// could be mistaken for it). Every other request counts as a frame's, which
+// is the cautious side. A load starts with the URL it was asked for, so
+// the consent knows whether the user asked for it; only such a page, once
+// committed, renews what the page may do without the user (a reload or a
+// script's navigation does not).
+void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data) {
+    auto& state = *static_cast<ViewState*>(data);
+    state.main_frame_provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
+    if (event == WEBKIT_LOAD_STARTED) {
+        const gchar* uri = webkit_web_view_get_uri(web_view);
+        state.provisional_user_made = uri && state.consent.made_by_user(uri);
+    }
+    if (event == WEBKIT_LOAD_COMMITTED && std::exchange(state.provisional_user_made, false)) {
+        state.consent.user_navigation_committed();
+        ++state.user_pages;
+    }
+}
+
+const gchar* uri_of(WebKitNavigationAction* action) {
     WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
-    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    return request ? webkit_uri_request_get_uri(request) : nullptr;
+}
+
+// How the request came about. The engine names a pointer click on a link
+// or a form's button by the button only when the event was trusted: a
+// page's own .click() has none. The gesture flag alone says little (it
+// lasts a second on the page's timers), so the consent weighs it against
+// the real input seen.
+RequestOrigin origin_of(ViewState& state, WebKitNavigationAction* action, const std::string& uri) {
+    const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+    const bool clicked = type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
+    if (clicked && webkit_navigation_action_get_mouse_button(action) != 0) return RequestOrigin::link_click;
+    const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
+    // The window's own load for the user records no gesture in the engine.
+    if (!gesture && state.consent.take_user_load(uri)) return RequestOrigin::user_load;
+    if (webkit_navigation_action_is_redirect(action) && state.main_frame_provisional)
+        return state.provisional_user_made ? RequestOrigin::user_load : RequestOrigin::server_redirect;
+    return gesture ? RequestOrigin::page_with_gesture : RequestOrigin::page;
+}
+
+struct ActionRequest {
+    NavigationRequest request;
+    RequestOrigin origin;
+};
+
+std::optional<ActionRequest> request_of(ViewState& state, WebKitNavigationAction* action) {
+    const gchar* uri = uri_of(action);
     if (!uri) return std::nullopt;
     // The URL keeps the engine's text as it is; the policy compares paths in
     // that form and hands that text on.
     auto url = Url::parse(uri);
     if (!url) return std::nullopt;
+    const RequestOrigin origin = origin_of(state, action, uri);
     NavigationRequest result{*url};
-    result.gesture =
-        webkit_navigation_action_is_user_gesture(action) ? UserGesture::present : UserGesture::none;
-    bool main_frame_redirect = webkit_navigation_action_is_redirect(action) && state.main_frame_provisional;
+    result.gesture = origin == RequestOrigin::page ? UserGesture::none : UserGesture::present;
+    const bool main_frame_redirect = webkit_navigation_action_is_redirect(action) && state.main_frame_provisional;
     result.frame = main_frame_redirect ? RequestFrame::top_level : RequestFrame::subframe;
-    return result;
+    // The state belongs to the view's window and outlives the decision.
+    result.consent = [consent = &state.consent, origin, target = std::string(uri)] {
+        return consent->outside_action(origin, target);
+    };
+    return ActionRequest{std::move(result), origin};
 }
 
 WebKitNavigationAction* action_of(WebKitPolicyDecision* decision) {
@@ -54,9 +114,10 @@ WebKitNavigationAction* action_of(WebKitPolicyDecision* decision) {
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
 }
 
-void decide_navigation(const ViewState& state, WebKitPolicyDecision* decision) {
+void decide_navigation(ViewState& state, WebKitPolicyDecision* decision) {
     const ViewCallbacks& callbacks = state.callbacks();
-    auto request = request_of(state, action_of(decision));
+    auto action = request_of(state, action_of(decision));
+    auto request = action ? std::optional<NavigationRequest>(action->request) : std::nullopt;
     // A request whose URL we cannot read cannot be checked, so it does not load.
     if (!request || !callbacks.on_navigation) {
         if (request)
@@ -73,6 +134,7 @@ void decide_navigation(const ViewState& state, WebKitPolicyDecision* decision) {
     } catch (...) {
     }
     if (verdict == NavigationVerdict::allow) {
+        state.consent.loads_in_window(action->origin, request->url.original());
         webkit_policy_decision_use(decision);
     } else {
         webkit_policy_decision_ignore(decision);
@@ -80,15 +142,33 @@ void decide_navigation(const ViewState& state, WebKitPolicyDecision* decision) {
 }
 
 // No second view is ever made; at most the target is loaded in this one.
-void decide_new_window(WebKitWebView* web_view, const std::optional<NavigationRequest>& request,
-                       const ViewCallbacks& callbacks) {
-    if (!request || !callbacks.on_new_window) return;
+void decide_new_window(WebKitWebView* web_view, ViewState& state, const std::optional<ActionRequest>& action) {
+    const ViewCallbacks& callbacks = state.callbacks();
+    if (!action || !callbacks.on_new_window) return;
+    const NavigationRequest& request = action->request;
     auto verdict = NewWindowVerdict::cancel;
     try {
-        verdict = callbacks.on_new_window(*request);
+        verdict = callbacks.on_new_window(request);
     } catch (...) {
     }
     if (verdict != NewWindowVerdict::load_in_window) return;
+    // The engine records no gesture for a load the window makes, so what
+    // the user clicked is handed on to it: a clicked attachment opened in
+    // a "new window" downloads as clicked, never asked about. The second
+    // click of a double-click loads nothing more.
+    const std::string& uri = request.url.original();
+    switch (state.consent.loads_in_window(action->origin, uri)) {
+        case RequestOrigin::link_click:
+        case RequestOrigin::user_load:
+            state.consent.user_load(uri);
+            break;
+        case RequestOrigin::page_with_gesture:
+            break;
+        case RequestOrigin::page:
+        case RequestOrigin::server_redirect:
+            if (action->origin == RequestOrigin::link_click) return;
+            break;
+    }
     // Loaded from the main loop rather than from inside the engine's
     // decision; the load passes the navigation decision like any other.
     GWeakRef* view_ref = g_new0(GWeakRef, 1);
@@ -97,7 +177,7 @@ void decide_new_window(WebKitWebView* web_view, const std::optional<NavigationRe
         GWeakRef* view;
         std::string uri;
     };
-    auto* pending = new PendingLoad{view_ref, request->url.original()};
+    auto* pending = new PendingLoad{view_ref, uri};
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
@@ -118,15 +198,14 @@ void decide_new_window(WebKitWebView* web_view, const std::optional<NavigationRe
 gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
     auto& state = *static_cast<ViewState*>(data);
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) remember_action(state, action_of(decision));
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             decide_navigation(state, decision);
             return TRUE;
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-            auto request = request_of(state, action_of(decision));
+            auto action = request_of(state, action_of(decision));
             webkit_policy_decision_ignore(decision);
-            decide_new_window(web_view, request, state.callbacks());
+            decide_new_window(web_view, state, action);
             return TRUE;
         }
         default:
@@ -139,8 +218,8 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
 // window.open() asks for a view here without a new-window decision first
 // (link targets get the decision and, ignored there, never come here).
 GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gpointer data) {
-    const auto& state = *static_cast<ViewState*>(data);
-    decide_new_window(web_view, request_of(state, action), state.callbacks());
+    auto& state = *static_cast<ViewState*>(data);
+    decide_new_window(web_view, state, request_of(state, action));
     return nullptr;
 }
 
@@ -149,6 +228,9 @@ GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gp
 void connect_navigation_signals(ViewState& state) {
     // The state belongs to the view's window, which outlives the view.
     WebKitWebView* web_view = state.web_view();
+    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button_press), &state);
+    g_signal_connect(web_view, "key-press-event", G_CALLBACK(on_key_press), &state);
+    g_signal_connect(web_view, "touch-event", G_CALLBACK(on_touch), &state);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), &state);
     g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
     g_signal_connect(web_view, "create", G_CALLBACK(on_create), &state);

@@ -104,6 +104,7 @@ MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts)
 }
 
 MessageBar::~MessageBar() {
+    if (m_focus_check) g_source_remove(m_focus_check);
     cancel_announcement();
     forget_return_focus();
     if (m_bar) {
@@ -127,7 +128,19 @@ void MessageBar::show(WindowMessage message) {
     const gint64 now = g_get_monotonic_time();
     const bool replacing = shown();
     const bool had_focus = replacing && holds_focus(m_bar);
-    m_replaced_unread = replacing && now - m_shown_at < kReadingTimeUs ? m_replaced_unread + 1 : 0;
+    // Only what this message replaces counts among those it says came
+    // before it; a message put aside is still to come.
+    const bool replaces = replacing && m_shown.topic == message.topic;
+    // What waits for the user's word is put aside, not lost; what this
+    // message is about is said by it alone.
+    if (!message.topic.empty())
+        std::erase_if(m_waiting, [&](const WindowMessage& waiting) { return waiting.topic == message.topic; });
+    if (replacing && !m_shown.topic.empty() && m_shown.topic != message.topic && !m_actions.empty()) {
+        m_shown.actions = m_actions;
+        m_waiting.push_back(std::move(m_shown));
+    }
+    m_shown = WindowMessage{message.kind, message.text, {}, message.topic};
+    m_replaced_unread = replaces && now - m_shown_at < kReadingTimeUs ? m_replaced_unread + 1 : 0;
     m_shown_at = now;
     // A press that went down on the message before is not one on this one.
     ++m_generation;
@@ -206,8 +219,17 @@ void MessageBar::set_buttons(bool had_focus) {
                                      return FALSE;
                                  }),
                                  this);
-        g_signal_connect_swapped(button, "key-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
-                                     self->pressed_down();
+        g_signal_connect_swapped(button, "key-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent* event) {
+                                     return self->key_pressed(reinterpret_cast<GdkEventKey*>(event));
+                                 }),
+                                 this);
+        g_signal_connect_swapped(button, "focus-in-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
+                                     self->focus_entered();
+                                     return FALSE;
+                                 }),
+                                 this);
+        g_signal_connect_swapped(button, "focus-out-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
+                                     self->focus_may_have_left();
                                      return FALSE;
                                  }),
                                  this);
@@ -229,6 +251,51 @@ void MessageBar::set_buttons(bool had_focus) {
 
 void MessageBar::pressed_down() { m_pressed_generation = m_generation; }
 
+// A key acts on the message that was shown when the focus came into the
+// bar. One that took its place while the focus was inside (a page can ask
+// for another site the moment the focus leaves it) takes no key until the
+// user has heard of it: the press reads it out instead, and the next press
+// acts on it.
+gboolean MessageBar::key_pressed(GdkEventKey* event) {
+    switch (event->keyval) {
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+        case GDK_KEY_space:
+        case GDK_KEY_KP_Space:
+            break;
+        default:
+            return FALSE;
+    }
+    if (m_focus_generation != m_generation) {
+        m_focus_generation = m_generation;
+        announce();
+        return TRUE;
+    }
+    pressed_down();
+    return FALSE;
+}
+
+void MessageBar::focus_entered() {
+    if (m_focus_inside) return;
+    m_focus_inside = true;
+    m_focus_generation = m_generation;
+}
+
+// Moving between the bar's buttons passes through no focus at all, so
+// whether the focus left the bar is known once it has settled.
+void MessageBar::focus_may_have_left() {
+    if (m_focus_check) return;
+    m_focus_check = g_idle_add(
+        +[](gpointer data) -> gboolean {
+            auto* self = static_cast<MessageBar*>(data);
+            self->m_focus_check = 0;
+            if (!self->m_bar || !holds_focus(self->m_bar)) self->m_focus_inside = false;
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
 GtkWidget* MessageBar::focus_target() const {
     if (!shown()) return nullptr;
     return m_buttons.empty() ? m_close_button : m_buttons.front();
@@ -238,6 +305,9 @@ void MessageBar::take_focus(GtkWidget* came_from) {
     GtkWidget* target = focus_target();
     if (!target) return;
     forget_return_focus();
+    // What a key in the bar acts on is what shows now.
+    m_focus_inside = true;
+    m_focus_generation = m_generation;
     if (came_from && came_from != GTK_WIDGET(m_web_view)) {
         m_return_focus = came_from;
         g_object_add_weak_pointer(G_OBJECT(m_return_focus), reinterpret_cast<gpointer*>(&m_return_focus));
@@ -268,6 +338,13 @@ void MessageBar::responded(int response) {
     if (run) run();
 }
 
+void MessageBar::show_next_waiting() {
+    if (m_waiting.empty() || !m_bar) return;
+    WindowMessage next = std::move(m_waiting.back());
+    m_waiting.pop_back();
+    show(std::move(next));
+}
+
 void MessageBar::dismiss() {
     if (!m_bar) return;
     const bool had_focus = holds_focus(m_bar);
@@ -279,11 +356,15 @@ void MessageBar::dismiss() {
     // when that is gone or out of sight), never nowhere.
     GtkWidget* back = m_return_focus;
     forget_return_focus();
-    if (!had_focus) return;
-    if (back && gtk_widget_is_drawable(back) && gtk_widget_get_can_focus(back))
-        gtk_widget_grab_focus(back);
-    else
-        gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+    m_shown = WindowMessage();
+    if (had_focus) {
+        if (back && gtk_widget_is_drawable(back) && gtk_widget_get_can_focus(back))
+            gtk_widget_grab_focus(back);
+        else
+            gtk_widget_grab_focus(GTK_WIDGET(m_web_view));
+    }
+    // What waited behind it comes back, announced as it shows.
+    show_next_waiting();
 }
 
 }  // namespace tovaru::shell::gtk

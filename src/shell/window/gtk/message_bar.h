@@ -23,7 +23,8 @@ namespace tovaru::shell::gtk {
 // Nothing in it is ever made insensitive. A message in place of another
 // keeps buttons of the same labels (the focus stays where it is) and a
 // press counts only when it went down on the message it releases on, so a
-// page cannot swap what a press opens. Messages that follow each other
+// page cannot swap what a press opens; a key press acts only on the message
+// the user was told of last (see key_pressed). Messages that follow each other
 // faster than they can be read show the latest, with how many came before
 // it in the burst, and a screen reader hears the alert at most once a
 // second. Owned by its window; main thread only.
@@ -39,7 +40,9 @@ public:
     // nothing.
     GtkWidget* widget() const { return m_bar; }
 
-    // Main thread. Replaces whatever the bar shows; never takes the focus.
+    // Main thread. Shows the message in place of the one shown, which
+    // waits behind it if it has a topic of its own (see WindowMessage);
+    // never takes the focus.
     void show(WindowMessage message);
     // Main thread: where the keyboard focus goes into the bar: its first
     // action's button, else its close button; nullptr while hidden.
@@ -59,18 +62,26 @@ private:
     void responded(int response);
     void widget_destroyed();
     void dismiss();
+    void show_next_waiting();
     // Buttons for m_actions, reusing the present ones when their labels match.
     void set_buttons(bool had_focus);
     void announce();
     void cancel_announcement();
     void forget_return_focus();
     void pressed_down();
+    gboolean key_pressed(GdkEventKey* event);
+    void focus_entered();
+    void focus_may_have_left();
 
     WebKitWebView* m_web_view;
     MessageBarTexts m_texts;
     GtkWidget* m_bar = nullptr;
     GtkWidget* m_label = nullptr;
     std::vector<MessageAction> m_actions;
+    // The shown message as it came, and those that wait behind it, the
+    // next to come back last.
+    WindowMessage m_shown;
+    std::vector<WindowMessage> m_waiting;
     // The action buttons in the message's order; owned by the bar.
     std::vector<GtkWidget*> m_buttons;
     GtkWidget* m_close_button = nullptr;
@@ -78,6 +89,11 @@ private:
     std::uint64_t m_generation = 0;
     // The message a press went down on (0: no press under way).
     std::uint64_t m_pressed_generation = 0;
+    // Whether the keyboard focus is in the bar, and the message shown when
+    // it came in, or the last one read out to the user since.
+    bool m_focus_inside = false;
+    std::uint64_t m_focus_generation = 0;
+    guint m_focus_check = 0;
     // The burst: when the present message came, and how many it replaced
     // before they could be read.
     gint64 m_shown_at = 0;

@@ -26,12 +26,15 @@ bool step_allowed(WebKitWebView* web_view, WebKitBackForwardListItem* target) {
     return from && to && history_step_allowed(*from, *to);
 }
 
-void go(WebKitWebView* web_view, WindowAction direction) {
+void go(WebViewWindow& window, WindowAction direction) {
+    WebKitWebView* web_view = window.web_view();
     WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(web_view);
     const bool back = direction == WindowAction::back;
     WebKitBackForwardListItem* target =
         back ? webkit_back_forward_list_get_back_item(list) : webkit_back_forward_list_get_forward_item(list);
     if (!step_allowed(web_view, target)) return;
+    // A step the user took through the history is a page the user made.
+    window.view().consent.user_load(webkit_back_forward_list_item_get_uri(target));
     if (back)
         webkit_web_view_go_back(web_view);
     else
@@ -117,14 +120,17 @@ gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer window) {
 gboolean on_key_unconsumed(GtkWidget*, GdkEventKey* event, gpointer window) {
     auto action = action_for(event);
     if (!action || !page_sees_key_first(*action)) return FALSE;
-    perform_window_action(*static_cast<WebViewWindow*>(window), *action);
+    auto& shell_window = *static_cast<WebViewWindow*>(window);
+    // The press was the window's, not an answer to anything in the page.
+    shell_window.view().consent.input_used_by_window();
+    perform_window_action(shell_window, *action);
     return TRUE;
 }
 
-gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer) {
+gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer window) {
     if (event->type != GDK_BUTTON_PRESS) return FALSE;
     if (event->button != kBackButton && event->button != kForwardButton) return FALSE;
-    go(WEBKIT_WEB_VIEW(widget), event->button == kBackButton ? WindowAction::back : WindowAction::forward);
+    go(*static_cast<WebViewWindow*>(window), event->button == kBackButton ? WindowAction::back : WindowAction::forward);
     return TRUE;
 }
 
@@ -206,10 +212,14 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
     if (!window || !web_view) return;
     switch (action) {
         case WindowAction::reload:
-            webkit_web_view_reload(web_view);
-            break;
         case WindowAction::reload_bypassing_cache:
-            webkit_web_view_reload_bypass_cache(web_view);
+            // A typed reload is a page the user made; the page's own
+            // location.reload() is not.
+            if (const gchar* uri = webkit_web_view_get_uri(web_view)) shell_window.view().consent.user_load(uri);
+            if (action == WindowAction::reload)
+                webkit_web_view_reload(web_view);
+            else
+                webkit_web_view_reload_bypass_cache(web_view);
             break;
         case WindowAction::zoom_in:
             set_zoom(web_view, zoom_in(webkit_web_view_get_zoom_level(web_view)));
@@ -222,7 +232,7 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
             break;
         case WindowAction::back:
         case WindowAction::forward:
-            go(web_view, action);
+            go(shell_window, action);
             break;
         case WindowAction::toggle_fullscreen:
             toggle_fullscreen(window);
@@ -250,7 +260,7 @@ void connect_window_actions(WebViewWindow& shell_window) {
     g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unconsumed), &shell_window);
     g_signal_connect(window, "scroll-event", G_CALLBACK(on_scroll_unconsumed), &shell_window);
     gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-    g_signal_connect(shell_window.web_view(), "button-press-event", G_CALLBACK(on_button), nullptr);
+    g_signal_connect(shell_window.web_view(), "button-press-event", G_CALLBACK(on_button), &shell_window);
 }
 
 }  // namespace tovaru::shell::gtk

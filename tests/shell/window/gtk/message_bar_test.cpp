@@ -187,6 +187,56 @@ TEST_F(MessageBarTest, AReplacementStaysUsableAndAPressBelongsToTheMessageItWent
     EXPECT_EQ(opened, std::vector<std::string>{"two.test"});
 }
 
+// Enter, sent to the focused button as GTK would.
+gboolean press_enter(GtkButton* button) {
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(button))));
+    key->key.keyval = GDK_KEY_Return;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(button, "key-press-event", key, &handled);
+    gdk_event_free(key);
+    return handled;
+}
+
+TEST_F(MessageBarTest, AKeyActsOnTheMessageShownWhenTheFocusCameInAndReadsOutOneSwappedSince) {
+    std::vector<std::string> opened;
+    int alerts = 0;
+    g_signal_connect_swapped(widget, "show", G_CALLBACK(+[](int* count) { ++*count; }), &alerts);
+    auto offer = [&](const std::string& host) {
+        bar().show({MessageKind::info, "This page wants to open " + host + ".",
+                    {{"Open in Browser", [&opened, host] { opened.push_back(host); }}}});
+    };
+    offer("shown.test");
+    bar().take_focus(nullptr);
+    offer("swapped.test");
+    GtkButton* button = action_buttons().at(0);
+    const int before = alerts;
+    EXPECT_TRUE(press_enter(button)) << "the key is taken, not passed to the button";
+    spin_until([] { return false; }, 400);
+    EXPECT_TRUE(opened.empty()) << "Enter did not open the site swapped in under the focus";
+    EXPECT_EQ(alerts, before + 1) << "the press read the new message out";
+    EXPECT_FALSE(press_enter(button)) << "the next press goes to the button";
+    gtk_button_clicked(button);  // what the button does with it
+    EXPECT_EQ(opened, std::vector<std::string>{"swapped.test"}) << "the next press acts on what was read out";
+}
+
+TEST_F(MessageBarTest, AQuestionShownOverComesBackWhenTheMessageOverItGoes) {
+    std::vector<std::string> answers;
+    bar().show({MessageKind::warning, "This page wants to download several files",
+                {{"Allow", [&answers] { answers.push_back("allow"); }}, {"Block", [] {}}}, "downloads"});
+    bar().show({MessageKind::info, "This page wants to open a.test.", {{"Open in Browser", [] {}}}, "held-back"});
+    bar().show({MessageKind::info, "This page wants to open b.test.", {{"Open in Browser", [] {}}}, "held-back"});
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    EXPECT_STREQ(atk_object_get_name(accessible), "This page wants to open b.test. (and 1 more)")
+        << "an offer replaces the offer before it, not the question";
+    gtk_info_bar_response(GTK_INFO_BAR(widget), GTK_RESPONSE_CLOSE);
+    ASSERT_TRUE(gtk_widget_get_visible(widget)) << "the question came back";
+    EXPECT_STREQ(atk_object_get_name(accessible), "This page wants to download several files");
+    gtk_button_clicked(action_buttons().at(0));
+    EXPECT_EQ(answers, std::vector<std::string>{"allow"});
+    EXPECT_FALSE(gtk_widget_get_visible(widget)) << "nothing else waited";
+}
+
 TEST_F(MessageBarTest, AFloodShowsTheLatestWithHowManyCameBeforeAndAlertsOncePerSecond) {
     int alerts = 0;
     g_signal_connect_swapped(widget, "show", G_CALLBACK(+[](int* count) { ++*count; }), &alerts);
