@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/window/gtk/unresponsive_page.h"
 #include "shell/window/gtk/web_view_window.h"
 #include "shell/window/history_step.h"
 #include "shell/window/scroll_zoom.h"
@@ -102,11 +103,17 @@ std::optional<WindowAction> action_for(const GdkEventKey* event) {
         {shortcut_key(name, typed, by_group, event->hardware_keycode), modifiers_of(event->state)});
 }
 
-// Before anything else sees the key: the few shortcuts the page may not keep.
-gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer window) {
+// Before anything else sees the key: the few shortcuts the page may not
+// keep, and every shortcut while the page does not answer. A key given to a
+// busy page would never come back, and the keyboard user could not reach
+// the message bar (F6) or reload.
+gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto action = action_for(event);
-    if (!action || page_sees_key_first(*action)) return FALSE;
-    perform_window_action(*static_cast<WebViewWindow*>(window), *action);
+    if (!action) return FALSE;
+    auto& window = *static_cast<WebViewWindow*>(data);
+    WebKitWebView* web_view = window.web_view();
+    if (page_sees_key_first(*action) && web_view && page_answers(web_view)) return FALSE;
+    perform_window_action(window, *action);
     return TRUE;
 }
 
@@ -206,10 +213,16 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
     if (!window || !web_view) return;
     switch (action) {
         case WindowAction::reload:
-            webkit_web_view_reload(web_view);
+            if (page_answers(web_view))
+                webkit_web_view_reload(web_view);
+            else
+                restart_page(web_view);
             break;
         case WindowAction::reload_bypassing_cache:
-            webkit_web_view_reload_bypass_cache(web_view);
+            if (page_answers(web_view))
+                webkit_web_view_reload_bypass_cache(web_view);
+            else
+                restart_page(web_view);
             break;
         case WindowAction::zoom_in:
             set_zoom(web_view, zoom_in(webkit_web_view_get_zoom_level(web_view)));
