@@ -98,7 +98,8 @@ test('a link followed while the network intercepts TLS: the reason and "Try agai
 
     // Once more, and this time the network's return brings it back alone.
     await follow_new_link('intercepted-again', 'https://tovaru.test/app?intercepted=2', () => service.intercept(true));
-    await window_alert(UNTRUSTED);
+    // The failure page itself (the window's alerts keep their last names).
+    await page_button('Try again');
     await service.intercept(false);
     since = await service.mark();
     const restore = network_back();
@@ -115,8 +116,8 @@ test('a link followed while the network intercepts TLS: the reason and "Try agai
 test('a link followed while offline: the offline text, then the page by itself when the network returns', async () => {
     await ensure_app_page();
     await follow_new_link('offline', 'https://tovaru.test/app?offline=1', () => service.site_down('refuse'));
-    await window_alert(OFFLINE);
     await page_button('Try again');
+    await window_alert(OFFLINE);
     await app.screenshot('failure-offline');
     await service.site_up();
     const since = await service.mark();
@@ -130,7 +131,7 @@ test('a link followed while offline: the offline text, then the page by itself w
 });
 
 test('a page in an endless script: named within 15 s, the keyboard reaches Reload, and the service comes back', async (t) => {
-    await ensure_app_page();
+    const hung = await ensure_app_page();
     await service.action({ type: 'eval', tag: 'hang', script: 'setTimeout(function () { for (;;) {} }, 200); 1' });
     await service.wait_report({ event: 'eval', data: (d) => d.tag === 'hang' });
     await sleep(500);
@@ -153,7 +154,7 @@ test('a page in an endless script: named within 15 s, the keyboard reaches Reloa
         await sleep(300);
     }
     const page = await wait_app_page({ since, timeout: 20000 });
-    assert.equal(page.href, 'https://tovaru.test/app');
+    assert.equal(page.href, hung.href, 'the page that was stuck, loaded again');
     assert.equal(app.exit_status, null, 'the app lives');
     // The page answers again: the message is gone.
     await sleep(1000);

@@ -19,6 +19,8 @@ const TYPES = {
   "/logo.svg": "image/svg+xml",
   "/stopped.html": "text/html; charset=utf-8",
   "/stopped.js": "text/javascript; charset=utf-8",
+  "/failed.html": "text/html; charset=utf-8",
+  "/failed.js": "text/javascript; charset=utf-8",
 };
 
 export function readDist(name) {
