@@ -61,9 +61,16 @@ async function follow_new_link(id, href, before_click) {
 // app's own pages speak through), read no deeper than the window's own
 // parts: a page that does not answer would hold up every reading of its
 // tree. The message bar is 3 levels down, the pages' voice 4.
-function window_alert(name, { timeout = 15000, depth = 4 } = {}) {
-    return wait_for(async () => find_accessible(await accessible_tree(app.pid, { depth }), { role: 'alert', name })[0],
-        { timeout, what: `the window's alert ${name}` });
+async function window_alert(name, { timeout = 15000, depth = 4 } = {}) {
+    try {
+        return await wait_for(
+            async () => find_accessible(await accessible_tree(app.pid, { depth }), { role: 'alert', name })[0],
+            { timeout, what: `the window's alert ${name}` });
+    } catch (error) {
+        await app.screenshot('alert-missing');
+        const tree = await accessible_tree(app.pid, { depth }).catch(() => null);
+        throw new Error(`${error.message}; alerts: ${JSON.stringify(tree && find_accessible(tree, { role: 'alert' }).map((n) => n.name))}`);
+    }
 }
 
 // The failure page's "Try again" button, read from the page's own tree.
@@ -128,6 +135,21 @@ test('a link followed while offline: the offline text, then the page by itself w
     } finally {
         restore();
     }
+});
+
+test('an answer of the service with an error status is its own page, shown as it is', async () => {
+    await ensure_app_page();
+    const since = await service.mark();
+    await follow_new_link('missing', 'https://tovaru.test/api/missing', async () => {});
+    const shown = await service.wait_report({ page: 'not-found', event: 'load', top: true }, { since });
+    assert.equal(shown.href, 'https://tovaru.test/api/missing');
+    await sleep(1000);
+    const loads = await service.reports({ event: 'load', top: true }, since);
+    assert.equal(loads[loads.length - 1].page, 'not-found', 'the window stays on it');
+    // Back to the service for the next case.
+    const back = await service.mark();
+    await service.action({ type: 'navigate', href: 'https://tovaru.test/app' });
+    await wait_app_page({ since: back });
 });
 
 test('a page in an endless script: named within 15 s, the keyboard reaches Reload, and the service comes back', async (t) => {

@@ -108,7 +108,9 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const gchar* faili
 }
 
 // The engine has refused the certificate and does not load the page; this
-// only chooses what the window shows instead. No exception is ever allowed.
+// only chooses what the window shows instead. Nothing here ever adds an
+// exception for a certificate: a network that intercepts connections must
+// never see the service's pages or cookies.
 gboolean on_tls_errors(WebKitWebView* view, const gchar* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
                        gpointer page) {
     return show_failure(view, *static_cast<FailurePage*>(page), failing_uri,
