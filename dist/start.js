@@ -67,16 +67,25 @@
     say(text.off);
     msg.textContent = text.off;
     retry.hidden = false;
-    retry.disabled = false;
-    retry.textContent = text.btn;
+    setBusy(false);
     timer = setTimeout(tryOpen, RETRY_DELAY_MS);
+  }
+
+  // While an attempt runs the button says it is busy and ignores presses,
+  // but stays focusable: a disabled button would drop the keyboard focus,
+  // and a keyboard user could not press it again when the attempt fails.
+  var busy = false;
+  function setBusy(value) {
+    busy = value;
+    if (value) retry.setAttribute("aria-disabled", "true");
+    else retry.removeAttribute("aria-disabled");
+    retry.textContent = value ? text.busy : text.btn;
   }
 
   function tryOpen() {
     if (timer) clearTimeout(timer);
     timer = 0;
-    retry.disabled = true;
-    retry.textContent = text.busy;
+    setBusy(true);
     // "no-cors" gives an opaque response whose status cannot be read: any
     // answer at all means the service is reachable. "no-store" keeps a
     // cached answer from hiding that the computer is offline.
@@ -89,10 +98,14 @@
     );
   }
 
-  retry.addEventListener("click", function () {
+  retry.addEventListener("click", function (event) {
+    if (busy) return;
     // A press is the user asking again: if this attempt fails too, the
     // offline text is said again.
     said = "";
+    // A press from the keyboard has no pointer position (detail 0): the
+    // user hears that the attempt has started.
+    if (event.detail === 0) say(text.busy);
     tryOpen();
   });
   window.addEventListener("online", function () {

@@ -14,6 +14,7 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     description.label = shell::kMainLabel;
     description.first_page = "index.html";
     description.stopped_page = "stopped.html";
+    description.failure_page = "failed.html";
     description.title = "Tovaru";
     description.width = 1280;
     description.height = 840;

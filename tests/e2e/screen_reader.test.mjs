@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, afterEach, before, test } from 'node:test';
 
-import { focus_window, service, sleep, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
+import {
+    focus_window, service, sleep, start_app, wait_accessible, wait_app_page, xdotool,
+} from './harness/lib.mjs';
 import { start_orca } from './harness/orca.mjs';
 
 const OFFLINE = 'Tovaru can\'t be opened because you\'re offline. It will open automatically once you\'re connected.';
@@ -53,17 +55,11 @@ async function focus_and_settle(window) {
     await sleep(500);
 }
 
-// Reported, not failing the run: on Debian 12, "alert Connecting…" is
-// mostly not heard when the network comes back if an earlier case in the
-// same run clicked a link that the app handed to the browser, or finished a
-// download (an app that only loads and closes first does not matter, nor do
-// media, nor a portal restarted just before). The page then gets no
-// "online" event from the engine (its sandboxed web process learns of the
-// network through the desktop portal), and its silent retry, up to 10 s
-// later, opens the service. Run alone, and on Debian 13 after both, the case
-// passes; what the earlier case leaves behind is not found yet.
-test('offline at launch: the offline text is heard once, Tab to "Try again" says why, the network back is heard',
-    { todo: 'on Debian 12 the page gets no "online" event after an earlier hand-over or download in the run' }, async () => {
+// The network's return reaches the page from the window, which watches the
+// desktop's network monitor itself: a sandboxed web process does not always
+// learn of it (on Debian 12 after an earlier case in the same run had handed
+// a link to the browser or finished a download).
+test('offline at launch: the offline text is heard once, Tab to "Try again" says why, the network back is heard', async () => {
     await service.reset();
     await service.site_down('reset');
     const since = orca.mark();
@@ -118,6 +114,33 @@ test('the service\'s page in place of the start page: "Tovaru is open", once, in
         await app.stop();
         app = null;
     }
+});
+
+test('the start page by keyboard: "Try again" keeps the focus through an attempt, and "Connecting…" is heard', async () => {
+    await service.reset();
+    await service.site_down('reset');
+    const since = orca.mark();
+    app = await start_app({ name: 'screen-reader-keyboard', accessible: true });
+    await heard_through(`alert ${OFFLINE}`, since);
+    await focus_and_settle(app.window);
+    const before_tab = orca.mark();
+    await xdotool('key', 'Tab');
+    assert.deepEqual(await heard_through(OFFLINE, before_tab), ['tab', 'Try again button.', OFFLINE]);
+
+    // The service answers, slowly: the attempt the user starts runs a while.
+    await service.configure({ favicon_delay_ms: 6000 });
+    await service.site_up();
+    const requests_since = await service.mark();
+    const before_press = orca.mark();
+    await xdotool('key', 'Return');
+    const heard = await heard_through('alert Connecting…', before_press);
+    assert.ok(heard.includes('alert Connecting…'), JSON.stringify(heard));
+    // During the attempt the button keeps the focus, says it is busy, and a
+    // second press starts nothing.
+    await wait_accessible(app.pid, { role: /^(push )?button$/, name: 'Connecting…', state: 'focused' }, { web: true });
+    await xdotool('key', 'Return');
+    await wait_app_page({ since: requests_since, timeout: 20000 });
+    assert.equal((await service.requests({ path: '/favicon.ico' }, requests_since)).length, 1, 'one attempt');
 });
 
 // Inside the test's PID namespace the only web processes are the apps'.

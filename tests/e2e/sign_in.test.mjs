@@ -130,21 +130,51 @@ test('a wrong request gets 404 and the receiver keeps waiting for the right one'
     assert.equal(s256(finish.data.v), attempt.ch);
 });
 
-test('a second sign-in replaces the first: the first port refuses and the second completes', async () => {
-    const first = await start_sign_in();
-    const second = await start_sign_in();
-    assert.notEqual(first.port, second.port);
-    assert.notEqual(first.ch, second.ch);
-    await wait_for(() => loopback_listening_ports(app.pid).join() === String(second.port),
-        { timeout: 5000, what: `only the second receiver listening (${loopback_listening_ports(app.pid)})` });
-    await assert.rejects(callback(first.port, `/cb?code=${fresh_code()}`),
-        (error) => error.cause?.code === 'ECONNREFUSED');
+// An impatient user: two clicks on sign-in 3 s apart, two tabs that look
+// the same, and the login finished in one of them. Either signs in, with
+// its own verifier; the other attempt then ends.
+for (const finished_in of ['first', 'second']) {
+    test(`two sign-in clicks 3 s apart, finished in the ${finished_in} tab: signed in`, async () => {
+        const first = await start_sign_in();
+        await sleep(Math.max(0, last_click + 3000 - Date.now()));
+        const second = await start_sign_in();
+        assert.notEqual(first.port, second.port);
+        assert.notEqual(first.ch, second.ch);
+        assert.deepEqual(loopback_listening_ports(app.pid), [first.port, second.port].sort((a, b) => a - b),
+            'both tabs have a receiver waiting');
 
+        const [done, other] = finished_in === 'first' ? [first, second] : [second, first];
+        const since = await service.mark();
+        const code = fresh_code();
+        const answer = await callback(done.port, `/cb?code=${code}`);
+        assert.equal(answer.status, 200);
+        assert.ok(answer.body.includes('Signed in. Please return to the Tovaru app.'));
+        const finish = await wait_finish(code, since);
+        assert.equal(s256(finish.data.v), done.ch, 'signed in with that tab\'s own verifier');
+        await wait_for(() => loopback_listening_ports(app.pid).length === 0,
+            { timeout: 5000, what: `the other attempt to end (${loopback_listening_ports(app.pid)})` });
+        await assert.rejects(callback(other.port, `/cb?code=${fresh_code()}`),
+            (error) => error.cause?.code === 'ECONNREFUSED');
+    });
+}
+
+// Many clicks: the oldest attempts are retired, and a tab that comes back
+// to one of them is told where to go on instead of finding nobody there.
+test('an attempt pushed out by newer ones answers its tab with where to go on', async () => {
+    const attempts = [];
+    for (let i = 0; i < 4; ++i) attempts.push(await start_sign_in());
     const since = await service.mark();
+    const answer = await callback(attempts[0].port, `/cb?code=${fresh_code()}`);
+    assert.equal(answer.status, 200);
+    assert.ok(answer.body.includes('This sign-in was replaced by one started later.'), answer.body);
+    await sleep(1000);
+    assert.equal((await service.reports({ page: 'finish' }, since)).length, 0, 'the window was not touched');
+    // The latest one still signs in, and the others end.
     const code = fresh_code();
-    assert.equal((await callback(second.port, `/cb?code=${code}`)).status, 200);
-    const finish = await wait_finish(code, since);
-    assert.equal(s256(finish.data.v), second.ch);
+    assert.equal((await callback(attempts[3].port, `/cb?code=${code}`)).status, 200);
+    await wait_finish(code, since);
+    await wait_for(() => loopback_listening_ports(app.pid).length === 0,
+        { timeout: 5000, what: 'every other attempt to end' });
 });
 
 // One click on a control whose handler adds twenty frames, each pointing at

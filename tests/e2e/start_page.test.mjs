@@ -120,6 +120,36 @@ test('the system reporting the network back makes the page try at once', async (
     }
 });
 
+test('after an earlier hand-off to the browser, the network\'s return still makes the page try at once', async (t) => {
+    // A run in which a link was handed to the browser: the sandboxed web
+    // process of a later start page did not always learn of the network's
+    // return by itself; the window tells it.
+    await app?.stop();
+    await service.reset();
+    app = await start_app({ name: 'hand-off-first' });
+    await wait_app_page();
+    const logged = app.browser_log().length;
+    const since_link = await service.mark();
+    await service.action({ type: 'add-link', id: 'hand-off', href: 'https://other.test/handed-off' });
+    await service.wait_report({ event: 'link-added', data: (d) => d.id === 'hand-off' }, { since: since_link });
+    await app.click('hand-off');
+    await app.wait_browser_url((url) => url === 'https://other.test/handed-off', { after: logged });
+
+    const failed_at = await start_offline('online-after-hand-off');
+    await sleep(1500);
+    const since = await service.mark();
+    await service.site_up();
+    const back_at = Date.now();
+    execFileSync('ip', ['route', 'add', 'default', 'dev', 'lo']);
+    try {
+        const page = await wait_app_page({ since, timeout: 15000 });
+        t.diagnostic(`"/app" opened ${page.t - back_at} ms after the network came back`);
+        assert.ok(page.t < failed_at + 9000, 'opened before the scheduled retry');
+    } finally {
+        execFileSync('ip', ['route', 'del', 'default', 'dev', 'lo']);
+    }
+});
+
 for (const status of [404, 500]) {
     test(`a probe answered with ${status} still leads to "/app"`, async () => {
         await app?.stop();

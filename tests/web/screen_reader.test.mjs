@@ -5,7 +5,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchChromium, waitForPage } from "./support/browser.mjs";
-import { EN, openStartPage, waiting } from "./support/start_page.mjs";
+import { EN, attempting, openStartPage, waiting } from "./support/start_page.mjs";
 
 let browser;
 
@@ -85,6 +85,26 @@ describe("start page", () => {
       (await service.nextProbe()).fail();
       await waitForPage(page, waiting, undefined, "failure after the press");
       assert.deepEqual(said(calls), [EN.wait, EN.off, EN.busy, EN.off, EN.off]);
+    });
+  });
+
+  test("a press from the keyboard keeps the focus, says Connecting…, and a press during the attempt starts nothing", async () => {
+    await openStartPage(browser, { holdProbes: true, language: "en-US" }, async ({ page, context, service, assets }) => {
+      const calls = await recordCalls(context);
+      await page.goto(assets.startUrl);
+      (await service.nextProbe()).fail();
+      await waitForPage(page, waiting, undefined, "first failure");
+      await page.focus("#retry");
+      await page.keyboard.press("Enter");
+      const probe = await service.nextProbe();
+      await waitForPage(page, attempting, undefined, "the attempt");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "retry", "the button keeps the focus");
+      await page.keyboard.press("Enter");
+      await page.keyboard.press("Space");
+      probe.fail();
+      await waitForPage(page, waiting, undefined, "failure after the press");
+      assert.equal(service.probes().length, 2, "the presses during the attempt started none");
+      assert.deepEqual(said(calls), [EN.off, EN.busy, EN.off]);
     });
   });
 

@@ -9,8 +9,8 @@
 #include "base/fatal.h"
 #include "home/home_origin.h"
 #include "navigation/sign_in/detached_thread.h"
-#include "navigation/sign_in/live_sign_in.h"
 #include "navigation/sign_in/loopback_listener.h"
+#include "navigation/sign_in/pending_sign_ins.h"
 #include "navigation/sign_in/pkce.h"
 #include "navigation/sign_in/sign_in_receiver.h"
 
@@ -55,8 +55,8 @@ enum class SignInLink { to_browser, to_clipboard };
 
 void start_receiver(shell::AppHandlePtr app, std::string verifier, UniqueFd socket,
                     std::shared_ptr<ReceiverStop> stop) {
-    // Replaced before its browser reported back: nobody will ever be sent
-    // to this port, so no thread is spent waiting on it.
+    // Ended before its browser reported back: nobody will ever be sent to
+    // this port, so no thread is spent waiting on it.
     if (stop->requested()) return;
     spawn_detached([app = std::move(app), verifier = std::move(verifier), socket = std::move(socket),
                     stop = std::move(stop)]() mutable {
@@ -104,10 +104,10 @@ void start_sign_in(const shell::AppHandlePtr& app, const Url& sign_in_start, Sig
 
     std::string verifier = make_verifier();
     std::string page = sign_in_page_url(challenge_for(verifier), listener->port, hint);
-    // This attempt is the one the user will complete: the one before it
-    // stops listening now. Its new listener is open already, so the two
-    // cannot share a port.
-    auto stop = replace_live_sign_in();
+    // One of the latest few attempts, any of which the user may complete;
+    // an older one is retired now. Its new listener is open already, so
+    // no two share a port.
+    auto stop = add_pending_sign_in();
 
     if (link == SignInLink::to_clipboard) {
         // Nobody is launched, so nothing can fail before the user pastes:

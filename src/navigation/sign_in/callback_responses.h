@@ -19,4 +19,11 @@ std::string_view finish_page();
 // in a second write.
 std::string finish_response_head();
 
+// The bilingual page shown in a tab whose sign-in newer attempts replaced:
+// go on in the tab opened last, or sign in again from the app.
+std::string_view moved_on_page();
+
+// The head of a 200 response that carries `page`.
+std::string page_response_head(std::string_view page);
+
 }  // namespace tovaru

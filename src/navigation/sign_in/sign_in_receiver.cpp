@@ -14,6 +14,7 @@
 #include "home/focus_main_window.h"
 #include "navigation/sign_in/callback_request.h"
 #include "navigation/sign_in/callback_responses.h"
+#include "navigation/sign_in/pending_sign_ins.h"
 #include "home/navigate_home_path.h"
 
 namespace tovaru {
@@ -58,7 +59,10 @@ bool stopped(const ReceiverStop* stop) { return stop && stop->requested(); }
 // says whether the first one is; the stop (fd -1 when there is none) is
 // looked at by the caller.
 bool wait_readable(int fd, const ReceiverStop* stop, std::chrono::milliseconds wait) {
-    std::array<pollfd, 2> ready{{{fd, POLLIN, 0}, {stop ? stop->fd() : -1, POLLIN, 0}}};
+    // A retired receiver's stop stays readable; it is not waited on then,
+    // and its end is noticed when the wait comes round.
+    const int stop_fd = stop && stop->state() == ReceiverStop::State::live ? stop->fd() : -1;
+    std::array<pollfd, 2> ready{{{fd, POLLIN, 0}, {stop_fd, POLLIN, 0}}};
     int polled = ::poll(ready.data(), ready.size(), static_cast<int>(wait.count()));
     if (polled < 0 && errno != EINTR) std::this_thread::sleep_for(kAcceptErrorPause);
     return polled > 0 && ready[0].revents != 0;
@@ -92,6 +96,21 @@ CallbackResult serve_callback_connection(const shell::AppHandlePtr& app, std::st
     // A stop that came while the request was read: the window now waits for
     // the newer attempt's callback, not this one's.
     if (!code || stopped(stop)) {
+        send_ignoring_errors(connection.get(), kNotFoundResponse);
+        close_after_answer(std::move(connection));
+        return CallbackResult::refused;
+    }
+    // A newer attempt took this one's place: its tab learns where to go on,
+    // and the window is not touched.
+    if (stop && stop->retired()) {
+        send_ignoring_errors(connection.get(), page_response_head(moved_on_page()));
+        send_ignoring_errors(connection.get(), moved_on_page());
+        close_after_answer(std::move(connection));
+        return CallbackResult::moved_on;
+    }
+    // The first attempt completed signs in; the others are the user's no
+    // more. One that lost the race by a moment is answered as ended.
+    if (!claim_sign_in(stop)) {
         send_ignoring_errors(connection.get(), kNotFoundResponse);
         close_after_answer(std::move(connection));
         return CallbackResult::refused;
@@ -135,8 +154,8 @@ void run_sign_in_receiver_for(shell::AppHandlePtr app, std::string verifier, Uni
                 std::this_thread::sleep_for(kAcceptErrorPause);
             continue;
         }
-        if (serve_callback_connection(app, verifier, std::move(connection), stop.get()) ==
-            CallbackResult::signed_in)
+        if (serve_callback_connection(app, verifier, std::move(connection), stop.get()) !=
+            CallbackResult::refused)
             break;
     }
 }

@@ -93,6 +93,10 @@ struct WindowSpec {
     // Relative to the shell's asset origin: shown instead of starting over
     // from the first page when the web process keeps ending. Empty: none.
     std::string stopped_page;
+    // Relative to the shell's asset origin: shown in place of a web page
+    // that could not load, with the reason, the host and the address to go
+    // back to in its query (reason, host, address). Empty: the engine's own.
+    std::string failure_page;
     std::string title;
     int width = 0;
     int height = 0;

@@ -34,6 +34,7 @@ export async function route_control(state, site, req, res) {
                 return send_json(res, 200, { site_up: site.is_up(), seq: state.seq });
             case 'POST /reset':
                 state.reset();
+                site.intercept(false);
                 await site.up();
                 return send_json(res, 200, { ok: true });
             case 'GET /reports':
@@ -55,6 +56,11 @@ export async function route_control(state, site, req, res) {
                 const body = await read_json(req);
                 await (body.up ? site.up() : site.down(body.mode));
                 return send_json(res, 200, { site_up: site.is_up() });
+            }
+            case 'POST /intercept': {
+                const body = await read_json(req);
+                site.intercept(Boolean(body.on));
+                return send_json(res, 200, { intercepted: site.intercepted });
             }
             default:
                 return send_json(res, 404, { error: `no control route ${key}` });

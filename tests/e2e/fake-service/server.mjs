@@ -9,6 +9,7 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
+import crypto from 'node:crypto';
 import net from 'node:net';
 import path from 'node:path';
 import tls from 'node:tls';
@@ -33,10 +34,15 @@ if (!options.pki) {
     process.exit(2);
 }
 
+// No session tickets: a resumed session shows no certificate, so a client
+// that connected before the interception began would pass it by.
+const NO_TICKETS = crypto.constants.SSL_OP_NO_TICKET;
+
 function context_for(name) {
     return tls.createSecureContext({
         cert: fs.readFileSync(path.join(options.pki, `${name}.pem`)),
         key: fs.readFileSync(path.join(options.pki, `${name}.key`)),
+        secureOptions: NO_TICKETS,
     });
 }
 const contexts = {
@@ -45,12 +51,17 @@ const contexts = {
     'www.figma.com': context_for('figma'),
     'other.test': context_for('other'),
 };
+// What an intercepting network presents for the service: its own
+// authority's certificate, which the system does not trust.
+const intercepting = context_for('intercept');
 
 const state = new ServiceState();
 const probe_script = fs.readFileSync(path.join(here, 'probe.js'));
 
 const tls_options = {
-    SNICallback: (servername, done) => done(null, contexts[servername] ?? contexts['tovaru.test']),
+    SNICallback: (servername, done) => done(null,
+        site.intercepted && servername === 'tovaru.test' ? intercepting : contexts[servername] ?? contexts['tovaru.test']),
+    secureOptions: NO_TICKETS,
     cert: fs.readFileSync(path.join(options.pki, 'tovaru.pem')),
     key: fs.readFileSync(path.join(options.pki, 'tovaru.key')),
 };
@@ -63,6 +74,7 @@ const https_port = Number(options['https-port']);
 const site = {
     server: null,
     breaker: null,
+    intercepted: false,
     async up() {
         await this.close_breaker();
         if (this.server) return;
@@ -103,6 +115,13 @@ const site = {
     },
     is_up() {
         return this.server !== null;
+    },
+    // From now on every new connection to tovaru.test gets the intercepting
+    // certificate (or the right one again); connections made before are
+    // dropped, so the next request makes a fresh handshake.
+    intercept(on) {
+        this.intercepted = on;
+        this.server?.closeAllConnections();
     },
 };
 

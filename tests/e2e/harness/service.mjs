@@ -51,4 +51,8 @@ export const service = {
     // request for the path "(reset)" and reset.
     site_down: (mode = 'refuse') => call('POST', '/site', { up: false, mode }),
     site_up: () => call('POST', '/site', { up: true }),
+    // on: every new connection to tovaru.test gets a certificate that no
+    // trusted authority signed, as on a network that intercepts TLS;
+    // connections made before are dropped. off: the right one again.
+    intercept: (on) => call('POST', '/intercept', { on }),
 };

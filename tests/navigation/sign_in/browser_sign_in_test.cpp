@@ -1,4 +1,5 @@
 #include "navigation/sign_in/browser_sign_in.h"
+#include "navigation/sign_in/pending_sign_ins.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -147,8 +148,14 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 std::uint16_t port_of(const std::string& sign_in_page);
+std::string send_callback(std::uint16_t port, const std::string& code);
 
-TEST(StartBrowserSignIn, ASecondStartOpensAPageOfItsOwnAndTheFirstStopsListening) {
+// The attempts kept are the process's own; a test that counts them starts
+// with none left live by an earlier one.
+void end_pending_sign_ins() { claim_sign_in(add_pending_sign_in().get()); }
+
+TEST(StartBrowserSignIn, ASecondStartOpensAPageOfItsOwnAndEitherCompletes) {
+    end_pending_sign_ins();
     auto fake = std::make_shared<testing::FakeApp>();
     fake->add_window("main");
     auto start = parse_or_die(expand_home("{home}/api/auth/quendo/start?provider=microsoft"));
@@ -177,9 +184,12 @@ TEST(StartBrowserSignIn, ASecondStartOpensAPageOfItsOwnAndTheFirstStopsListening
     }
     EXPECT_EQ(challenges.size(), 2u);
     EXPECT_EQ(ports.size(), 2u);
+    // The user may finish in either tab: the first one signs in, and the
+    // other attempt ends.
     EXPECT_TRUE(accepts_connections(port_of(fake->opened[1])));
-    EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->opened[0])); }))
-        << "the first attempt's receiver was replaced";
+    EXPECT_TRUE(send_callback(port_of(fake->opened[0]), "Sg_7-kQ2mZx9pL4vW8rT1yN6").starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->opened[1])); }))
+        << "the second attempt ended when the first signed in";
 }
 
 std::size_t entries_in(const char* folder) {
@@ -191,7 +201,8 @@ std::size_t entries_in(const char* folder) {
 // Whatever a page or an impatient user does, one receiver is left: its
 // listener, its stop and its thread. Counted from one live sign-in, so
 // that what earlier tests left running does not count.
-TEST(StartBrowserSignIn, ManyStartsLeaveOneReceiverAndTheirDescriptorsAndThreadsGoBack) {
+TEST(StartBrowserSignIn, ManyStartsLeaveAFewReceiversAndTheRestOfTheirDescriptorsAndThreadsGoBack) {
+    end_pending_sign_ins();
     auto fake = std::make_shared<testing::FakeApp>();
     fake->add_window("main");
     auto start = parse_or_die(expand_home("{home}/api/auth/quendo/start"));
@@ -203,12 +214,17 @@ TEST(StartBrowserSignIn, ManyStartsLeaveOneReceiverAndTheirDescriptorsAndThreads
 
     for (int i = 0; i < 200; ++i) start_browser_sign_in(fake, start);
     ASSERT_EQ(fake->opened.size(), 201u);
-    EXPECT_TRUE(eventually([&] { return entries_in("/proc/self/task") <= threads; }))
+    // The latest few live, a few older ones retired; each of those keeps a
+    // thread, its listener and its stop's descriptor.
+    const std::size_t kept = kLiveSignIns + kRetiredSignIns - 1;
+    EXPECT_TRUE(eventually([&] { return entries_in("/proc/self/task") <= threads + kept; }))
         << entries_in("/proc/self/task") << " threads";
-    EXPECT_TRUE(eventually([&] { return entries_in("/proc/self/fd") <= descriptors; }))
+    EXPECT_TRUE(eventually([&] { return entries_in("/proc/self/fd") <= descriptors + 2 * kept; }))
         << entries_in("/proc/self/fd") << " descriptors";
     EXPECT_TRUE(accepts_connections(port_of(fake->opened.back())));
-    EXPECT_FALSE(accepts_connections(port_of(fake->opened[199])));
+    EXPECT_TRUE(accepts_connections(port_of(fake->opened[200 - kLiveSignIns - kRetiredSignIns + 1])));
+    EXPECT_TRUE(eventually(
+        [&] { return !accepts_connections(port_of(fake->opened[200 - kLiveSignIns - kRetiredSignIns])); }));
 }
 
 TEST(StartBrowserSignIn, ABrowserThatCannotBeOpenedClosesTheListenerAtOnce) {
@@ -307,7 +323,8 @@ std::string send_callback(std::uint16_t port, const std::string& code) {
 
 // Each copy hands out a new link; only the last one copied can sign in,
 // with its own verifier.
-TEST(SignInWithoutABrowser, CopyingAgainReplacesTheLinkCopiedBefore) {
+TEST(SignInWithoutABrowser, CopyingAgainKeepsTheLatestLinksAndTheOneUsedEndsTheOthers) {
+    end_pending_sign_ins();
     auto fake = std::make_shared<testing::FakeApp>();
     auto window = fake->add_window("main");
     fake->open_result = shell::OpenResult::failed;
@@ -318,10 +335,11 @@ TEST(SignInWithoutABrowser, CopyingAgainReplacesTheLinkCopiedBefore) {
     for (int i = 0; i < 4; ++i) copy_link.run();
     ASSERT_EQ(fake->copied.size(), 4u);
 
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->copied[i])); })) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(accepts_connections(port_of(fake->copied[i]))) << i;
     const std::string code = "Sg_7-kQ2mZx9pL4vW8rT1yN6";
     EXPECT_TRUE(send_callback(port_of(fake->copied[3]), code).starts_with("HTTP/1.1 200"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->copied[i])); })) << i;
     ASSERT_TRUE(window->wait_for_requests(1));
     const std::string navigated = window->requests().front();
     const std::string prefix = "navigate " + home_origin_text() + "/desktop-finish#c=" + code + "&v=";

@@ -192,6 +192,19 @@ TEST_F(SignInReceiver, AReceiverStoppedBeforeItStartsEndsAtOnce) {
     EXPECT_TRUE(window->requests().empty());
 }
 
+// Retired (newer attempts took its place): the tab that comes back to it
+// learns where to go on; the window is not touched, and the receiver ends.
+TEST_F(SignInReceiver, ARetiredReceiverAnswersItsTabWithWhereToGoOn) {
+    auto stop = std::make_shared<ReceiverStop>();
+    RunningReceiver receiver(fake, kVerifier, kSignInReceiverLifetime, stop);
+    stop->retire();
+    EXPECT_EQ(send_and_read(receiver.port, "GET /favicon.ico HTTP/1.1\r\n\r\n"), kNotFoundResponse);
+    EXPECT_EQ(send_and_read(receiver.port, callback_request(kCode)),
+              page_response_head(moved_on_page()) + std::string(moved_on_page()));
+    receiver.wait_until_ended();
+    EXPECT_TRUE(window->requests().empty());
+}
+
 TEST_F(SignInReceiver, EachPendingAttemptCompletesWithItsOwnVerifier) {
     const std::string other_verifier(43, 'v');
     RunningReceiver first(fake, kVerifier, 2s);

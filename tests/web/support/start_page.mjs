@@ -19,6 +19,8 @@ const TYPES = {
   "/logo.svg": "image/svg+xml",
   "/stopped.html": "text/html; charset=utf-8",
   "/stopped.js": "text/javascript; charset=utf-8",
+  "/failed.html": "text/html; charset=utf-8",
+  "/failed.js": "text/javascript; charset=utf-8",
 };
 
 export function readDist(name) {
@@ -133,12 +135,12 @@ export function view(page) {
       msg: document.getElementById("msg").textContent,
       button: retry.textContent,
       hidden: retry.hidden,
-      disabled: retry.disabled,
+      disabled: retry.getAttribute("aria-disabled") === "true",
     };
   });
 }
 
-// The button is disabled exactly while an attempt is under way.
-export const attempting = () => document.getElementById("retry").disabled;
-export const waiting = () => !document.getElementById("retry").disabled;
+// The button is marked busy exactly while an attempt is under way.
+export const attempting = () => document.getElementById("retry").getAttribute("aria-disabled") === "true";
+export const waiting = () => document.getElementById("retry").getAttribute("aria-disabled") !== "true";
 

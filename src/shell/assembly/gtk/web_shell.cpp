@@ -8,12 +8,15 @@
 #include "shell/view/gtk/developer_tools.h"
 #include "shell/web/gtk/asset_scheme.h"
 #include "shell/web/gtk/bridge_scripts.h"
+#include "shell/web/gtk/load_failures.h"
 #include "shell/web/gtk/navigation_signals.h"
+#include "shell/web/gtk/network_return.h"
 #include "shell/web/gtk/permission_requests.h"
 #include "shell/web/gtk/web_process_sandbox.h"
 #include "shell/web/library_cache.h"
 #include "shell/web/spell_languages.h"
 #include "shell/window/gtk/context_menu.h"
+#include "shell/window/gtk/unresponsive_page.h"
 #include "shell/window/gtk/web_process_recovery.h"
 #include "shell/window/ui_texts.h"
 
@@ -90,6 +93,7 @@ struct DestroyWatch {
 struct WindowPages {
     std::string first;
     std::string stopped;  // empty: no stopped page, the window just reloads
+    std::string failure;  // empty: the engine's own page for a failed load
 };
 
 std::optional<WindowPages> resolve_pages(const WindowSpec& description) {
@@ -97,7 +101,8 @@ std::optional<WindowPages> resolve_pages(const WindowSpec& description) {
     auto first = base ? base->join(description.first_page) : std::nullopt;
     if (!first) return std::nullopt;
     auto stopped = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
-    return WindowPages{first->str(), stopped ? stopped->str() : ""};
+    auto failure = description.failure_page.empty() ? std::nullopt : base->join(description.failure_page);
+    return WindowPages{first->str(), stopped ? stopped->str() : "", failure ? failure->str() : ""};
 }
 
 // A web view of the shell's context with the bridge scripts in its pages.
@@ -125,7 +130,8 @@ ViewCallbacks callbacks_for(const WindowSpec& description, Opener& opener) {
 }
 
 // The shell's own behaviour bound to the view: navigation, permissions, the
-// context menu and recovery from a crash.
+// context menu, recovery from a crash and from a page that stops answering,
+// failed loads, and the network's return told to the shell's own pages.
 void connect_web_view(WebViewWindow& window, const WindowPages& pages) {
     WebKitWebView* web_view = window.web_view();
     connect_navigation_signals(window.view());
@@ -133,6 +139,9 @@ void connect_web_view(WebViewWindow& window, const WindowPages& pages) {
     connect_context_menu(web_view, window.texts());
     recover_when_web_process_ends(web_view, pages.first, pages.stopped, window.texts());
     window.announce_arrival_after(pages.first);
+    watch_responsiveness(window);
+    show_failures_on_own_page(web_view, pages.failure);
+    pass_network_return_to_own_pages(web_view);
 }
 
 // The top-level window, before its content: title, size and icon.

@@ -345,6 +345,10 @@ void MessageBar::show_next_waiting() {
     show(std::move(next));
 }
 
+void MessageBar::take_back(std::uint64_t message) {
+    if (message != 0 && message == current_message()) dismiss();
+}
+
 void MessageBar::dismiss() {
     if (!m_bar) return;
     const bool had_focus = holds_focus(m_bar);

@@ -52,6 +52,11 @@ public:
     // bar is hidden.
     void take_focus(GtkWidget* came_from);
     bool shown() const;
+    // Main thread: the message the bar shows now (0: none), so that whoever
+    // showed it can take it back once it no longer holds.
+    std::uint64_t current_message() const { return shown() ? m_generation : 0; }
+    // Main thread: puts the bar away if it still shows `message`.
+    void take_back(std::uint64_t message);
 
     // The quickest a message may follow another and still count as read.
     static constexpr gint64 kReadingTimeUs = 2 * G_USEC_PER_SEC;

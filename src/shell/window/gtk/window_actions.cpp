@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/window/gtk/unresponsive_page.h"
 #include "shell/window/gtk/web_view_window.h"
 #include "shell/window/history_step.h"
 #include "shell/window/scroll_zoom.h"
@@ -105,11 +106,17 @@ std::optional<WindowAction> action_for(const GdkEventKey* event) {
         {shortcut_key(name, typed, by_group, event->hardware_keycode), modifiers_of(event->state)});
 }
 
-// Before anything else sees the key: the few shortcuts the page may not keep.
-gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer window) {
+// Before anything else sees the key: the few shortcuts the page may not
+// keep, and every shortcut while the page does not answer. A key given to a
+// busy page would never come back, and the keyboard user could not reach
+// the message bar (F6) or reload.
+gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto action = action_for(event);
-    if (!action || page_sees_key_first(*action)) return FALSE;
-    perform_window_action(*static_cast<WebViewWindow*>(window), *action);
+    if (!action) return FALSE;
+    auto& window = *static_cast<WebViewWindow*>(data);
+    WebKitWebView* web_view = window.web_view();
+    if (page_sees_key_first(*action) && web_view && page_answers(web_view)) return FALSE;
+    perform_window_action(window, *action);
     return TRUE;
 }
 
@@ -216,7 +223,11 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
             // A typed reload is a page the user made; the page's own
             // location.reload() is not.
             if (const gchar* uri = webkit_web_view_get_uri(web_view)) shell_window.view().consent.user_load(uri);
-            if (action == WindowAction::reload)
+            // A page that does not answer would never hear of a reload:
+            // its web process is ended and the page loaded anew.
+            if (!page_answers(web_view))
+                restart_page(web_view);
+            else if (action == WindowAction::reload)
                 webkit_web_view_reload(web_view);
             else
                 webkit_web_view_reload_bypass_cache(web_view);

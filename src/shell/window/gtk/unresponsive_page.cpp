@@ -1,0 +1,116 @@
+#include "shell/window/gtk/unresponsive_page.h"
+
+#include <cstdint>
+#include <string>
+
+#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/window/gtk/web_view_window.h"
+#include "shell/window/responsiveness_texts.h"
+
+namespace tovaru::shell::gtk {
+
+namespace {
+
+// How long "Wait" keeps the message away while the page still does not answer.
+constexpr guint kWaitSeconds = 10;
+
+class ResponsivenessWatch {
+public:
+    explicit ResponsivenessWatch(WebViewWindow& window)
+        : m_window(window),
+          m_texts(
+              responsiveness_texts_for(window.texts().japanese ? Language::japanese : Language::english)) {}
+    ~ResponsivenessWatch() { cancel_wait(); }
+    ResponsivenessWatch(const ResponsivenessWatch&) = delete;
+    ResponsivenessWatch& operator=(const ResponsivenessWatch&) = delete;
+
+    void responsiveness_changed(GParamSpec*) {
+        WebKitWebView* view = m_window.web_view();
+        if (!view) return;
+        if (page_answers(view))
+            answered();
+        else
+            show();
+    }
+    // A page committed in the view, or its process ended: whatever was
+    // stuck is gone.
+    void load_changed(WebKitLoadEvent event) {
+        if (event == WEBKIT_LOAD_COMMITTED) answered();
+    }
+    void process_ended(WebKitWebProcessTerminationReason) { answered(); }
+
+private:
+    void show() {
+        cancel_wait();
+        WebViewWindow* window = &m_window;
+        MessageBar& bar = m_window.message_bar();
+        bar.show({MessageKind::warning,
+                  m_texts.not_responding,
+                  {{m_texts.wait, [this] { wait(); }}, {m_texts.reload, [window] {
+                                                            if (WebKitWebView* view = window->web_view())
+                                                                restart_page(view);
+                                                        }}}});
+        m_message = bar.current_message();
+    }
+
+    void wait() {
+        m_message = 0;
+        cancel_wait();
+        m_wait_timer = g_timeout_add_seconds(
+            kWaitSeconds,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<ResponsivenessWatch*>(data);
+                self->m_wait_timer = 0;
+                WebKitWebView* view = self->m_window.web_view();
+                if (view && !page_answers(view)) self->show();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
+    void answered() {
+        cancel_wait();
+        if (MessageBar* bar = m_window.message_bar_if_made()) bar->take_back(m_message);
+        m_message = 0;
+    }
+
+    void cancel_wait() {
+        if (m_wait_timer) g_source_remove(m_wait_timer);
+        m_wait_timer = 0;
+    }
+
+    WebViewWindow& m_window;
+    ResponsivenessTexts m_texts;
+    // The bar's message that says so (0: none shown).
+    std::uint64_t m_message = 0;
+    guint m_wait_timer = 0;
+};
+
+}  // namespace
+
+void watch_responsiveness(WebViewWindow& window) {
+    WebKitWebView* view = window.web_view();
+    // Lives as long as the view: freed when the view lets its handlers go.
+    auto* watch = new ResponsivenessWatch(window);
+    connect<&ResponsivenessWatch::responsiveness_changed>(view, "notify::is-web-process-responsive", watch);
+    connect<&ResponsivenessWatch::load_changed>(view, "load-changed", watch);
+    connect<&ResponsivenessWatch::process_ended>(view, "web-process-terminated", watch);
+    g_object_weak_ref(
+        G_OBJECT(view), +[](gpointer data, GObject*) { delete static_cast<ResponsivenessWatch*>(data); },
+        watch);
+}
+
+bool page_answers(WebKitWebView* web_view) { return webkit_web_view_get_is_web_process_responsive(web_view); }
+
+void restart_page(WebKitWebView* web_view) {
+    const gchar* shown = webkit_web_view_get_uri(web_view);
+    const std::string uri = shown ? shown : "";
+    // Ended on purpose: the view's recovery leaves an end asked for alone.
+    webkit_web_view_terminate_web_process(web_view);
+    if (uri.empty())
+        webkit_web_view_reload(web_view);
+    else
+        webkit_web_view_load_uri(web_view, uri.c_str());
+}
+
+}  // namespace tovaru::shell::gtk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "base/native_language.h"
+
+namespace tovaru::shell {
+
+// What the window says when its page stops answering, in the language
+// native_language() gives, like the rest of the window's own texts.
+struct ResponsivenessTexts {
+    std::string not_responding;
+    std::string wait;
+    std::string reload;
+};
+
+ResponsivenessTexts responsiveness_texts_for(Language language);
+
+}  // namespace tovaru::shell
