@@ -73,9 +73,11 @@ async function window_alert(name, { timeout = 15000, depth = 4 } = {}) {
     }
 }
 
-// The failure page's "Try again" button, read from the page's own tree.
-function page_button(name, timeout = 15000) {
-    return wait_accessible(app.pid, { role: /^(push )?button$/, name }, { web: true, timeout });
+// The failure page's "Try again" button, read from the page's own tree;
+// `state`: one it must have (the page gives the button the focus a moment
+// after its load, so that is waited for, not read once).
+function page_button(name, { state, timeout = 15000 } = {}) {
+    return wait_accessible(app.pid, { role: /^(push )?button$/, name, state }, { web: true, timeout });
 }
 
 test('a link followed while the network intercepts TLS: the reason and "Try again", then the service again', async (t) => {
@@ -83,8 +85,8 @@ test('a link followed while the network intercepts TLS: the reason and "Try agai
     let since = await service.mark();
     await follow_new_link('intercepted', 'https://tovaru.test/app?intercepted=1', () => service.intercept(true));
     await window_alert(UNTRUSTED);
-    const button = await page_button('Try again');
-    assert.ok(button.states.includes('focused'), `"Try again" has the keyboard focus: ${button.states}`);
+    // "Try again" takes the keyboard focus.
+    await page_button('Try again', { state: 'focused' });
     assert.equal((await service.requests({ path: '/app', search: '?intercepted=1' }, since)).length, 0,
         'nothing was asked of the intercepting network');
     await app.screenshot('failure-untrusted');
@@ -98,7 +100,7 @@ test('a link followed while the network intercepts TLS: the reason and "Try agai
     // The certificate is right again: "Try again" goes back to the address.
     await service.intercept(false);
     since = await service.mark();
-    await wait_accessible(app.pid, { role: /^(push )?button$/, name: 'Try again', state: 'focused' }, { web: true });
+    await page_button('Try again', { state: 'focused' });
     await xdotool('key', 'Return');
     const back = await wait_app_page({ since, timeout: 15000 });
     assert.equal(back.href, 'https://tovaru.test/app?intercepted=1');

@@ -21,6 +21,7 @@ bool is_network_error(LoadError error) {
         case LoadError::no_route:
         case LoadError::refused:
         case LoadError::connection_lost:
+        case LoadError::connection_abandoned:
         case LoadError::timed_out:
         case LoadError::secure_connection_failed:
         case LoadError::other:
@@ -47,6 +48,8 @@ std::optional<FailureReason> failure_reason(LoadError error, Connectivity connec
         return FailureReason::offline;
     return FailureReason::unreachable;
 }
+
+bool worth_one_more_try(LoadError error) { return error == LoadError::connection_abandoned; }
 
 std::string_view reason_name(FailureReason reason) {
     switch (reason) {

@@ -16,6 +16,12 @@ enum class LoadError {
     no_route,         // the network or the host is unreachable
     refused,          // nothing listens there
     connection_lost,  // closed or reset before an answer came
+    // The network stack gave the connection up before any answer, without
+    // saying why (it passes on GIO's "cancelled"): a failure, which the
+    // engine shows as one, not a load called off. It happens when the
+    // engine's early connection for a navigation fails and takes the
+    // navigation down with it, so the real reason may come on a new try.
+    connection_abandoned,
     timed_out,
     untrusted_certificate,     // a certificate no authority the system trusts vouches for
     secure_connection_failed,  // the TLS handshake failed for another reason
@@ -48,6 +54,10 @@ enum class FailureReason {
 // that asks the user to sign in, that sign-in is what stands between the
 // user and the service, so it is what the user is told.
 std::optional<FailureReason> failure_reason(LoadError error, Connectivity connectivity);
+
+// Whether a load that failed so is tried once more before the user is
+// told: the failure said nothing of its reason, and a new connection will.
+bool worth_one_more_try(LoadError error);
 
 // The reason's name in the failure page's address.
 std::string_view reason_name(FailureReason reason);

@@ -28,6 +28,12 @@ const ReasonCase kReasonCases[] = {
     {"refused_online", LoadError::refused, Connectivity::full, FailureReason::unreachable},
     {"refused_offline", LoadError::refused, Connectivity::local, FailureReason::offline},
     {"connection_lost_online", LoadError::connection_lost, Connectivity::full, FailureReason::unreachable},
+    // A connection the network stack gave up without a reason is a failure,
+    // not a load called off.
+    {"connection_abandoned_online", LoadError::connection_abandoned, Connectivity::full,
+     FailureReason::unreachable},
+    {"connection_abandoned_offline", LoadError::connection_abandoned, Connectivity::local,
+     FailureReason::offline},
     {"timed_out_online", LoadError::timed_out, Connectivity::full, FailureReason::unreachable},
     {"handshake_failed_online", LoadError::secure_connection_failed, Connectivity::full,
      FailureReason::unreachable},
@@ -47,6 +53,15 @@ const ReasonCase kReasonCases[] = {
     {"cannot_show_online", LoadError::cannot_show, Connectivity::full, FailureReason::cannot_show},
     {"cannot_show_behind_portal", LoadError::cannot_show, Connectivity::portal, FailureReason::cannot_show},
 };
+
+// Only a failure that gave no reason is tried again before the user is
+// told; the others already say what is wrong, or were called off.
+TEST(OneMoreTry, OnlyForAConnectionGivenUpWithoutAReason) {
+    EXPECT_TRUE(worth_one_more_try(LoadError::connection_abandoned));
+    for (auto error : {LoadError::stopped, LoadError::connection_lost, LoadError::refused,
+                       LoadError::untrusted_certificate, LoadError::cannot_show, LoadError::other})
+        EXPECT_FALSE(worth_one_more_try(error));
+}
 
 class FailureReasonTest : public ::testing::TestWithParam<ReasonCase> {};
 

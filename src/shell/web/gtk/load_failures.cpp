@@ -37,8 +37,11 @@ LoadError webkit_policy_error(int code) {
 
 LoadError io_error(int code) {
     switch (code) {
+        // Not the engine calling the load off (that is its own network
+        // error above): the network stack dropped the connection the load
+        // was waiting for, and the engine shows the load as failed.
         case G_IO_ERROR_CANCELLED:
-            return LoadError::stopped;
+            return LoadError::connection_abandoned;
         case G_IO_ERROR_CONNECTION_REFUSED:
             return LoadError::refused;
         case G_IO_ERROR_NETWORK_UNREACHABLE:
@@ -88,6 +91,9 @@ Connectivity connectivity_now() {
 
 struct FailurePage {
     std::string address;
+    // The address last loaded again after a failure that gave no reason,
+    // so that it is tried again only once before the user is told.
+    std::string tried_again;
 };
 
 // Returns whether the failure was shown on our page; the engine shows its
@@ -103,8 +109,21 @@ bool show_failure(WebKitWebView* view, const FailurePage& page, const gchar* fai
 }
 
 gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const gchar* failing_uri, GError* error,
-                        gpointer page) {
-    return show_failure(view, *static_cast<FailurePage*>(page), failing_uri, load_error_of(error));
+                        gpointer data) {
+    auto& page = *static_cast<FailurePage*>(data);
+    const LoadError failure = load_error_of(error);
+    if (failing_uri && worth_one_more_try(failure) && page.tried_again != failing_uri) {
+        page.tried_again = failing_uri;
+        webkit_web_view_load_uri(view, failing_uri);
+        return TRUE;
+    }
+    page.tried_again.clear();
+    return show_failure(view, page, failing_uri, failure);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    // A page came in: a later failure of the same address gets its own try.
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<FailurePage*>(data)->tried_again.clear();
 }
 
 // The engine has refused the certificate and does not load the page; this
@@ -121,8 +140,9 @@ gboolean on_tls_errors(WebKitWebView* view, const gchar* failing_uri, GTlsCertif
 
 void show_failures_on_own_page(WebKitWebView* web_view, const std::string& failure_page) {
     if (failure_page.empty()) return;
-    auto* page = new FailurePage{failure_page};
+    auto* page = new FailurePage{failure_page, {}};
     g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), page);
+    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), page);
     g_signal_connect_data(
         web_view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), page,
         [](gpointer data, GClosure*) { delete static_cast<FailurePage*>(data); }, GConnectFlags(0));
