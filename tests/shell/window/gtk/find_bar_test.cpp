@@ -126,32 +126,41 @@ TEST(FindBar, ThePlaceIsTheEnginesOwn) {
     fixture.find("apple");
     fixture.bar->next();
     fixture.bar->next();
-    spin_for(600);
-    bool done = false;
+    // The engine steps in the web process, in its own time: the selection
+    // is read until it has arrived (or the wait runs out).
+    const auto read_selection = [&] {
+        bool done = false;
+        std::string selected;
+        struct Result {
+            bool* done;
+            std::string* selected;
+        } result{&done, &selected};
+        webkit_web_view_evaluate_javascript(
+            fixture.view,
+            "(() => { const r = getSelection().getRangeAt(0); const all = document.body.textContent;"
+            " return all.slice(r.startOffset, r.startOffset + 12); })()",
+            -1, nullptr, nullptr, nullptr,
+            +[](GObject* view, GAsyncResult* async, gpointer data) {
+                auto* out = static_cast<Result*>(data);
+                JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, nullptr);
+                if (value) {
+                    char* text = jsc_value_to_string(value);
+                    *out->selected = text;
+                    g_free(text);
+                    g_object_unref(value);
+                }
+                *out->done = true;
+            },
+            &result);
+        spin_until([&] { return done; }, 5000);
+        return selected;
+    };
     std::string selected;
-    struct Result {
-        bool* done;
-        std::string* selected;
-    } result{&done, &selected};
-    webkit_web_view_evaluate_javascript(
-        fixture.view,
-        "(() => { const r = getSelection().getRangeAt(0); const all = document.body.textContent;"
-        " return all.slice(r.startOffset, r.startOffset + 12); })()",
-        -1, nullptr, nullptr, nullptr,
-        +[](GObject* view, GAsyncResult* async, gpointer data) {
-            auto* out = static_cast<Result*>(data);
-            JSCValue* value =
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, nullptr);
-            if (value) {
-                char* text = jsc_value_to_string(value);
-                *out->selected = text;
-                g_free(text);
-                g_object_unref(value);
-            }
-            *out->done = true;
-        },
-        &result);
-    spin_until([&] { return done; }, 5000);
+    for (int attempt = 0; attempt < 50 && selected != "apple crumbl"; ++attempt) {
+        if (attempt > 0) spin_for(100);
+        selected = read_selection();
+    }
     EXPECT_EQ(fixture.count(), "3 of 3");
     EXPECT_EQ(selected, "apple crumbl");
 }
