@@ -74,9 +74,10 @@ const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => 
 async function typed_reload() {
     for (let i = 0; i < 5; i++) {
         const tree = await accessible_tree(app.pid);
-        const [shown] = find_accessible(tree, { role: 'alert', state: 'showing' });
-        if (!shown) break;
-        const [close] = find_accessible(shown, { role: 'push button', name: 'Close message' });
+        // The bar's message, not one of the window's spoken alerts, which
+        // have no buttons.
+        const [close] = find_accessible(tree, { role: 'alert', state: 'showing' })
+            .flatMap((alert) => find_accessible(alert, { role: 'push button', name: 'Close message' }));
         if (!close) break;
         await press_accessible(app.pid, close);
         await sleep(300);

@@ -46,9 +46,12 @@ function button(alert, name) {
     return found;
 }
 
+// The bar's messages, told apart from the window's spoken alerts ("Tovaru is
+// open"), which have no buttons, by the close button every message has.
 async function no_message_shown() {
     const tree = await accessible_tree(app.pid);
-    return find_accessible(tree, { role: 'alert', state: 'showing' }).length === 0;
+    return find_accessible(tree, { role: 'alert', state: 'showing' })
+        .every((alert) => find_accessible(alert, { role: 'push button', name: 'Close message' }).length === 0);
 }
 
 let tags = 0;
