@@ -78,6 +78,8 @@ export function make_home(name, { auto_sign_in = false, browser = 'recording' } 
 // XDG_RUNTIME_DIR is its own). The engine's sandbox binds the socket into the
 // web processes by that name, so the pages run sandboxed here too.
 const WAYLAND_NAME = 'wayland-0';
+// Past GTK's default double-click time (400 ms), with a margin.
+const SEPARATE_CLICKS_MS = 600;
 
 function display_of(dirs) {
     if (!process.env.WAYLAND_DISPLAY) {
@@ -111,6 +113,7 @@ export class App {
         this.env = env;
         this.stderr = '';
         this.started_at = Date.now();
+        this.last_click_at = 0;
         this.process = spawn(binary, [], { env, cwd: dirs.root, stdio: ['ignore', 'ignore', 'pipe'] });
         const stderr_log = fs.createWriteStream(path.join(dirs.root, 'app-stderr.log'), { flags: 'a' });
         this.process.stderr.on('data', (chunk) => {
@@ -162,7 +165,22 @@ export class App {
     // reports where the element is, then the pointer goes there. The pointer
     // passes over the page's lower half first, so that the page knows where
     // its viewport is on the screen: a message bar above the page moves it.
+    //
+    // Two clicks on one spot within the desktop's double-click time are a
+    // double-click, which the window takes as one action, as a user would
+    // mean it: clicks made one after another as separate clicks are spaced
+    // past that time (GTK's default is 400 ms; the test display sets none).
     async click(id) {
+        const since_last = Date.now() - this.last_click_at;
+        if (since_last < SEPARATE_CLICKS_MS) await sleep(SEPARATE_CLICKS_MS - since_last);
+        try {
+            await this.click_now(id);
+        } finally {
+            this.last_click_at = Date.now();
+        }
+    }
+
+    async click_now(id) {
         if (!on_wayland) {
             const { width, height } = await this.geometry();
             await xdotool('mousemove', '--window', this.window, '--sync', Math.round(width / 2), Math.round(height * 0.75));
