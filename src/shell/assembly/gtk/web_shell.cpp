@@ -228,7 +228,7 @@ std::string WebShell::create_window(const WindowSpec& description) {
     GtkWindow* toplevel = make_toplevel(description, m_config.icon, web_view);
     auto window = std::make_shared<WebViewWindow>(
         toplevel, web_view, callbacks_for(description, m_app->opener()),
-        WebViewWindow::Texts{ui_texts_for(language), download_texts(language)},
+        WebViewWindow::Texts{ui_texts(language), download_texts(language)},
         WebViewWindow::Services{m_app->opener(), m_app->file_viewer(), m_app->downloads()});
     connect_web_view(*window, *pages);
 
