@@ -26,16 +26,16 @@ shell::WindowSpec main_window_spec(const shell::AppHandlePtr& app) {
     auto policy = std::make_shared<NavigationPolicy>(app, RedirectLoopGuard::Clock::now,
                                                      NavigationPolicy::log_to_stderr,
                                                      native_language_from_environment());
-    description.on_navigation = [policy](const shell::NavigationRequest& request) {
+    description.callbacks.on_navigation = [policy](const shell::NavigationRequest& request) {
         return policy->decide_navigation(request) ? shell::NavigationVerdict::allow
                                                   : shell::NavigationVerdict::cancel;
     };
-    description.on_new_window = [policy](const shell::NavigationRequest& request) {
+    description.callbacks.on_new_window = [policy](const shell::NavigationRequest& request) {
         return policy->decide_new_window(request);
     };
-    description.downloads = std::make_shared<DownloadPlacement>(app);
-    description.on_permission = decide_permission;
-    description.link_leads_outside = opens_in_browser;
+    description.callbacks.downloads = std::make_shared<DownloadPlacement>(app);
+    description.callbacks.on_permission = decide_permission;
+    description.callbacks.link_leads_outside = opens_in_browser;
     return description;
 }
 

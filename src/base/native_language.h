@@ -5,6 +5,15 @@
 namespace tovaru {
 
 // The two languages every text of the app exists in.
+//
+// Every table of texts has one shape, so that a text is found and added the
+// same way wherever it is said: a struct of named texts whose first field is
+// the Language it is written in, two constant tables of it made with
+// designated initialisers (one Japanese, one English), and one accessor,
+// `const XTexts& x_texts(Language)`. A text that puts a count or a name into
+// a sentence is a const member of its table: the word order differs between
+// the two languages, so it reads the table's own Language to build it. A
+// lone sentence with no table of its own is a function taking the Language.
 enum class Language { japanese, english };
 
 // The locale variables that choose the language of messages, as the

@@ -63,7 +63,8 @@ std::optional<std::uint32_t> unsigned_32_value(const nlohmann::json& value) {
 struct NoticesArgs {
     std::uint32_t count = 0;
     bool fresh = false;
-    bool ja = false;
+    // The page's "ja": the page is in Japanese, and so is its notification.
+    Language language = Language::english;
 };
 
 const nlohmann::json* find_key(const nlohmann::json& args, std::string_view key) {
@@ -92,7 +93,8 @@ std::variant<NoticesArgs, shell::CommandRejection> read_args(const nlohmann::jso
     read.count = *count_value;
 
     // Booleans are strict: 0, 1, "true" and null are all refused.
-    for (auto [key, target] : {std::pair{"fresh", &read.fresh}, std::pair{"ja", &read.ja}}) {
+    bool ja = false;
+    for (auto [key, target] : {std::pair{"fresh", &read.fresh}, std::pair{"ja", &ja}}) {
         const auto* flag = find_key(args, key);
         if (flag == nullptr) return invalid_argument(key, std::string("missing required key `") + key + "`");
         if (!flag->is_boolean())
@@ -100,6 +102,7 @@ std::variant<NoticesArgs, shell::CommandRejection> read_args(const nlohmann::jso
                                     std::string("expected a boolean, got ") + std::string(json_kind(*flag)));
         *target = flag->get<bool>();
     }
+    read.language = ja ? Language::japanese : Language::english;
     return read;
 }
 
@@ -118,9 +121,9 @@ bool caller_has_home_origin(const shell::CommandCall& call) {
 
 }  // namespace
 
-std::string notification_body(std::uint32_t count, bool ja) {
+std::string notification_body(std::uint32_t count, Language language) {
     std::string digits = std::to_string(count);
-    if (ja) return "新しいお知らせがあります(未読 " + digits + " 件)";
+    if (language == Language::japanese) return "新しいお知らせがあります(未読 " + digits + " 件)";
     return "You have new notifications (" + digits + " unread)";
 }
 
@@ -146,7 +149,7 @@ shell::CommandResult notices(const shell::CommandCall& call) {
     // notification is worse than an extra one.
     if (main_window->is_focused().value_or(false)) return done;
 
-    call.app->notifier().post(kNotificationTitle, notification_body(args.count, args.ja));
+    call.app->notifier().post(kNotificationTitle, notification_body(args.count, args.language));
     return done;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/native_language.h"
 #include "shell/api/command.h"
 
 namespace tovaru {
@@ -21,7 +22,7 @@ shell::CommandResult notices(const shell::CommandCall& call);
 // other name answers nullopt, which the shell reports as an unknown command.
 std::optional<shell::CommandResult> dispatch_command(const shell::CommandCall& call);
 
-// The notification text for a count, in Japanese when `ja` is set.
-std::string notification_body(std::uint32_t count, bool ja);
+// The notification text for a count, in the page's language.
+std::string notification_body(std::uint32_t count, Language language);
 
 }  // namespace tovaru

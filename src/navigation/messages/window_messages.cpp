@@ -7,6 +7,7 @@ namespace tovaru {
 
 const MessageTexts& message_texts(Language language) {
     static const MessageTexts japanese{
+        .language = Language::japanese,
         .held_back_link = "このページが{}を開こうとしています。",
         .mail = "メール",
         .phone = "電話",
@@ -23,6 +24,7 @@ const MessageTexts& message_texts(Language language) {
         .redirect_loop = "サービスがリダイレクトを繰り返しているため、ページを開けませんでした。",
     };
     static const MessageTexts english{
+        .language = Language::english,
         .held_back_link = "This page wants to open {}.",
         .mail = "mail",
         .phone = "phone",

@@ -12,6 +12,7 @@ namespace tovaru {
 // Every text of the navigation messages, in one table per language. "{}"
 // stands for the destination (a host, or the words for mail and phone).
 struct MessageTexts {
+    Language language;
     std::string held_back_link;      // "This page wants to open {}."
     std::string mail;                // a mailto: destination
     std::string phone;               // a tel: destination

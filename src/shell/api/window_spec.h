@@ -84,6 +84,22 @@ enum class NavigationVerdict { allow, cancel };
 // A request to open a new window (target=_blank, window.open).
 enum class NewWindowVerdict { load_in_window, cancel };
 
+// What the features decide, request by request, for the page in a window.
+// The shell hands them to the window's view as they are, in one value.
+struct WindowCallbacks {
+    // Called on the main thread for every navigation request, frames included.
+    std::function<NavigationVerdict(const NavigationRequest&)> on_navigation;
+    // Called on the main thread for every new-window request.
+    std::function<NewWindowVerdict(const NavigationRequest&)> on_new_window;
+    std::shared_ptr<DownloadHandler> downloads;
+    // Called on the main thread for every permission a page asks for; a
+    // request it does not allow is denied at once.
+    std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
+    // Whether a link leads away from the window's own pages, so that its
+    // context menu offers to open it in the default browser.
+    std::function<bool(const Url&)> link_leads_outside;
+};
+
 // Everything the features decide about a web-view window. The shell applies
 // it when it makes the window.
 struct WindowSpec {
@@ -104,17 +120,7 @@ struct WindowSpec {
     int min_height = 0;
     // Runs in the page's own world, top-level documents only, at document start.
     std::string document_start_script;
-    // Called on the main thread for every navigation request, frames included.
-    std::function<NavigationVerdict(const NavigationRequest&)> on_navigation;
-    // Called on the main thread for every new-window request.
-    std::function<NewWindowVerdict(const NavigationRequest&)> on_new_window;
-    std::shared_ptr<DownloadHandler> downloads;
-    // Called on the main thread for every permission a page asks for; a
-    // request it does not allow is denied at once.
-    std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
-    // Whether a link leads away from the window's own pages, so that its
-    // context menu offers to open it in the default browser.
-    std::function<bool(const Url&)> link_leads_outside;
+    WindowCallbacks callbacks;
 };
 
 }  // namespace tovaru::shell

@@ -4,35 +4,32 @@
 namespace tovaru::shell {
 namespace {
 
-const char* reason(Language language, DownloadFailure why) {
-    const bool ja = language == Language::japanese;
+const std::string& reason(const DownloadTexts::FailureReasons& reasons, DownloadFailure why) {
     switch (why) {
         case DownloadFailure::disk_full:
-            return ja ? "ディスクの空き容量が足りません。" : "The disk is full.";
+            return reasons.disk_full;
         case DownloadFailure::too_large:
-            return ja ? "このディスクには大きすぎるファイルです。" : "The file is too large for this disk.";
+            return reasons.too_large;
         case DownloadFailure::no_permission:
-            return ja ? "ダウンロードフォルダーに書き込む権限がありません。"
-                      : "There is no permission to write to the Downloads folder.";
+            return reasons.no_permission;
         case DownloadFailure::folder_missing:
-            return ja ? "ダウンロードフォルダーがなく、作成もできませんでした。"
-                      : "The Downloads folder does not exist and could not be created.";
+            return reasons.folder_missing;
         case DownloadFailure::network:
-            return ja ? "途中で接続が切れました。" : "The connection was lost before it was complete.";
+            return reasons.network;
         case DownloadFailure::cancelled:
-            return ja ? "キャンセルしました。" : "It was cancelled.";
+            return reasons.cancelled;
         case DownloadFailure::other:
             break;
     }
-    return ja ? "ファイルを保存できませんでした。" : "The file could not be saved.";
+    return reasons.other;
 }
 
 }  // namespace
 
 std::string DownloadTexts::failed(const std::string& name, DownloadFailure why) const {
     if (language == Language::japanese)
-        return "「" + name + "」をダウンロードできませんでした。" + reason(language, why);
-    return "Could not download \u201C" + name + "\u201D. " + reason(language, why);
+        return "「" + name + "」をダウンロードできませんでした。" + reason(reasons, why);
+    return "Could not download \u201C" + name + "\u201D. " + reason(reasons, why);
 }
 
 std::string DownloadTexts::kept_at(const std::string& name, const std::string& path) const {
@@ -96,31 +93,52 @@ std::string DownloadTexts::files(std::size_t count) const {
     return std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
-DownloadTexts download_texts(Language language) {
-    DownloadTexts texts;
-    texts.language = language;
-    if (language == Language::japanese) {
-        texts.panel = "ダウンロード";
-        texts.close = "ダウンロードを閉じる";
-        texts.cancel = "キャンセル";
-        texts.open = "開く";
-        texts.show_in_folder = "フォルダーに表示";
-        texts.downloaded = "ダウンロード完了";
-        texts.several_files = "このページが複数のファイルをダウンロードしようとしています";
-        texts.allow = "許可";
-        texts.block = "ブロック";
-        return texts;
-    }
-    texts.panel = "Downloads";
-    texts.close = "Close downloads";
-    texts.cancel = "Cancel";
-    texts.open = "Open";
-    texts.show_in_folder = "Show in Folder";
-    texts.downloaded = "Downloaded";
-    texts.several_files = "This page wants to download several files";
-    texts.allow = "Allow";
-    texts.block = "Block";
-    return texts;
+const DownloadTexts& download_texts(Language language) {
+    static const DownloadTexts japanese{
+        .language = Language::japanese,
+        .panel = "ダウンロード",
+        .close = "ダウンロードを閉じる",
+        .cancel = "キャンセル",
+        .open = "開く",
+        .show_in_folder = "フォルダーに表示",
+        .downloaded = "ダウンロード完了",
+        .several_files = "このページが複数のファイルをダウンロードしようとしています",
+        .allow = "許可",
+        .block = "ブロック",
+        .reasons =
+            {
+                .disk_full = "ディスクの空き容量が足りません。",
+                .too_large = "このディスクには大きすぎるファイルです。",
+                .no_permission = "ダウンロードフォルダーに書き込む権限がありません。",
+                .folder_missing = "ダウンロードフォルダーがなく、作成もできませんでした。",
+                .network = "途中で接続が切れました。",
+                .cancelled = "キャンセルしました。",
+                .other = "ファイルを保存できませんでした。",
+            },
+    };
+    static const DownloadTexts english{
+        .language = Language::english,
+        .panel = "Downloads",
+        .close = "Close downloads",
+        .cancel = "Cancel",
+        .open = "Open",
+        .show_in_folder = "Show in Folder",
+        .downloaded = "Downloaded",
+        .several_files = "This page wants to download several files",
+        .allow = "Allow",
+        .block = "Block",
+        .reasons =
+            {
+                .disk_full = "The disk is full.",
+                .too_large = "The file is too large for this disk.",
+                .no_permission = "There is no permission to write to the Downloads folder.",
+                .folder_missing = "The Downloads folder does not exist and could not be created.",
+                .network = "The connection was lost before it was complete.",
+                .cancelled = "It was cancelled.",
+                .other = "The file could not be saved.",
+            },
+    };
+    return language == Language::japanese ? japanese : english;
 }
 
 }  // namespace tovaru::shell

@@ -10,7 +10,7 @@ namespace tovaru::shell {
 // What the shell says about downloads: the window's downloads panel, the
 // tray's tooltip and the notification of a failure. One table per language.
 struct DownloadTexts {
-    Language language = Language::japanese;
+    Language language;
     std::string panel;           // the panel's own name, for assistive technology
     std::string close;           // hides the panel
     std::string cancel;          // stops a running download
@@ -21,6 +21,16 @@ struct DownloadTexts {
     std::string several_files;
     std::string allow;
     std::string block;
+    // Why a download failed, the second sentence of failed().
+    struct FailureReasons {
+        std::string disk_full;
+        std::string too_large;
+        std::string no_permission;
+        std::string folder_missing;
+        std::string network;
+        std::string cancelled;
+        std::string other;
+    } reasons;
 
     // What a screen reader hears: a download starting, one ending or
     // cancelled, a burst of several ending.
@@ -43,6 +53,6 @@ struct DownloadTexts {
     std::string running(std::size_t count) const;
 };
 
-DownloadTexts download_texts(Language language);
+const DownloadTexts& download_texts(Language language);
 
 }  // namespace tovaru::shell

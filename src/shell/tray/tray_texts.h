@@ -12,13 +12,13 @@ namespace tovaru::shell {
 // native_language() gives for the user's locale, like every native text.
 
 struct TrayTexts {
+    Language language;
     std::string open;  // the menu entry that brings the window forward
     std::string quit;
+    // The tooltip's line for an unread count, written in full like the badge.
+    std::string unread(std::int64_t count) const;
 };
 
-TrayTexts tray_texts(Language language);
-
-// The tooltip's line for an unread count, written in full like the badge.
-std::string tray_unread_text(Language language, std::int64_t count);
+const TrayTexts& tray_texts(Language language);
 
 }  // namespace tovaru::shell

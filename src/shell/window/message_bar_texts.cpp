@@ -4,13 +4,20 @@ namespace tovaru::shell {
 
 std::string MessageBarTexts::and_more(unsigned count) const {
     if (count == 0) return {};
-    if (japanese) return "（ほか " + std::to_string(count) + " 件）";
+    if (language == Language::japanese) return "（ほか " + std::to_string(count) + " 件）";
     return "(and " + std::to_string(count) + " more)";
 }
 
-MessageBarTexts message_bar_texts_for(Language language) {
-    if (language == Language::japanese) return {"メッセージを閉じる", true};
-    return {"Close message", false};
+const MessageBarTexts& message_bar_texts(Language language) {
+    static const MessageBarTexts japanese{
+        .language = Language::japanese,
+        .close = "メッセージを閉じる",
+    };
+    static const MessageBarTexts english{
+        .language = Language::english,
+        .close = "Close message",
+    };
+    return language == Language::japanese ? japanese : english;
 }
 
 }  // namespace tovaru::shell

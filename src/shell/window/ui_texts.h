@@ -11,6 +11,7 @@ namespace tovaru::shell {
 // language native_language() gives: the engine's and GTK's own texts around
 // them follow the same locale, so one menu never mixes two languages.
 struct UiTexts {
+    Language language;
     std::string open_in_browser;
     std::string find_placeholder;
     std::string find_next;
@@ -22,12 +23,11 @@ struct UiTexts {
     std::string close;
     // The find bar's close button, named apart from the window's other
     // close buttons so that a screen reader user can tell which bar goes.
-    std::string close_find_bar() const;
+    std::string close_find_bar;
     // The find bar's place among the matches: "2 of 3".
     std::string match_of(unsigned position, unsigned total) const;
-    bool japanese = false;
 };
 
-UiTexts ui_texts_for(Language language);
+const UiTexts& ui_texts(Language language);
 
 }  // namespace tovaru::shell

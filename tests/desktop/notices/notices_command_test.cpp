@@ -116,19 +116,22 @@ TEST(NoticesArgs, RefusedCountNamesWhatCame) {
 TEST(NotificationBody, EnglishAndJapaneseWithPlainDecimalCount) {
     struct Case {
         std::uint32_t count;
-        bool ja;
+        Language language;
         const char* body;
     };
+    constexpr auto ja = Language::japanese;
+    constexpr auto en = Language::english;
     const Case cases[] = {
-        {3, false, "You have new notifications (3 unread)"},
-        {3, true, "新しいお知らせがあります(未読 3 件)"},
-        {12, true, "新しいお知らせがあります(未読 12 件)"},
-        {0, false, "You have new notifications (0 unread)"},
-        {0, true, "新しいお知らせがあります(未読 0 件)"},
-        {4294967295u, false, "You have new notifications (4294967295 unread)"},
-        {4294967295u, true, "新しいお知らせがあります(未読 4294967295 件)"},
+        {3, en, "You have new notifications (3 unread)"},
+        {3, ja, "新しいお知らせがあります(未読 3 件)"},
+        {12, ja, "新しいお知らせがあります(未読 12 件)"},
+        {0, en, "You have new notifications (0 unread)"},
+        {0, ja, "新しいお知らせがあります(未読 0 件)"},
+        {4294967295u, en, "You have new notifications (4294967295 unread)"},
+        {4294967295u, ja, "新しいお知らせがあります(未読 4294967295 件)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(notification_body(c.count, c.ja), c.body) << c.count << c.ja;
+    for (const auto& c : cases)
+        EXPECT_EQ(notification_body(c.count, c.language), c.body) << c.count << (c.language == ja);
 }
 
 // ---- origin of the calling page ----------------------------------------------

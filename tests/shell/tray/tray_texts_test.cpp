@@ -13,8 +13,8 @@ TEST(TrayTexts, MenuAndTooltipInBothLanguages) {
     EXPECT_EQ(tray_texts(ja).quit, "終了");
     EXPECT_EQ(tray_texts(en).open, "Open Tovaru");
     EXPECT_EQ(tray_texts(en).quit, "Quit");
-    EXPECT_EQ(tray_unread_text(ja, 4294967295), "未読 4294967295 件");
-    EXPECT_EQ(tray_unread_text(en, 150), "150 unread");
+    EXPECT_EQ(tray_texts(ja).unread(4294967295), "未読 4294967295 件");
+    EXPECT_EQ(tray_texts(en).unread(150), "150 unread");
 }
 
 }  // namespace

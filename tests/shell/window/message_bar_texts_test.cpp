@@ -6,8 +6,8 @@ namespace tovaru::shell {
 namespace {
 
 TEST(MessageBarTexts, EachLanguageNamesItsCloseButtonAndCountsWhatItSkipped) {
-    const MessageBarTexts english = message_bar_texts_for(Language::english);
-    const MessageBarTexts japanese = message_bar_texts_for(Language::japanese);
+    const MessageBarTexts& english = message_bar_texts(Language::english);
+    const MessageBarTexts& japanese = message_bar_texts(Language::japanese);
     EXPECT_EQ(english.close, "Close message");
     EXPECT_EQ(japanese.close, "メッセージを閉じる");
     EXPECT_EQ(english.and_more(0), "") << "nothing skipped, nothing added";

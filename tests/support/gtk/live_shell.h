@@ -115,7 +115,7 @@ public:
         description.min_width = 320;
         description.min_height = 240;
         description.document_start_script = std::move(start_script);
-        description.on_navigation = [](const shell::NavigationRequest&) {
+        description.callbacks.on_navigation = [](const shell::NavigationRequest&) {
             return shell::NavigationVerdict::allow;
         };
         return description;

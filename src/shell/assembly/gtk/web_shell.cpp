@@ -123,12 +123,6 @@ WebKitWebView* make_web_view(WebKitWebContext* context, const WindowSpec& descri
     return web_view;
 }
 
-ViewCallbacks callbacks_for(const WindowSpec& description, Opener& opener) {
-    return {description.label,       description.on_navigation,      description.on_new_window,
-            description.downloads,   description.on_permission,      description.link_leads_outside,
-            &opener};
-}
-
 // The shell's own behaviour bound to the view: navigation, permissions, the
 // context menu, recovery from a crash and from a page that stops answering,
 // failed loads, and the network's return told to the shell's own pages.
@@ -227,8 +221,8 @@ std::string WebShell::create_window(const WindowSpec& description) {
     WebKitWebView* web_view = make_web_view(m_context.get(), description);
     GtkWindow* toplevel = make_toplevel(description, m_config.icon, web_view);
     auto window = std::make_shared<WebViewWindow>(
-        toplevel, web_view, callbacks_for(description, m_app->opener()),
-        WebViewWindow::Texts{ui_texts_for(language), download_texts(language)},
+        toplevel, web_view, ViewCallbacks{description.callbacks, description.label, &m_app->opener()},
+        WebViewWindow::Texts{ui_texts(language), download_texts(language)},
         WebViewWindow::Services{m_app->opener(), m_app->file_viewer(), m_app->downloads()});
     connect_web_view(*window, *pages);
 

@@ -113,7 +113,7 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 
 // The unread count and the downloads that run, a line each.
 GVariant* tooltip_variant(const StatusNotifierTray::State& state) {
-    std::string text = state.count ? tray_unread_text(state.options.language, *state.count) : "";
+    std::string text = state.count ? tray_texts(state.options.language).unread(*state.count) : "";
     if (state.running_downloads > 0) {
         // In the tray's own language, so that its lines never mix two.
         const auto texts = download_texts(state.options.language);
@@ -234,7 +234,7 @@ void StatusNotifierTray::State::withdraw() {
 StatusNotifierTray::StatusNotifierTray(TrayOptions options) : m_state(std::make_shared<State>()) {
     m_state->options = std::move(options);
     m_state->pixmaps = draw_tray_pixmaps(m_state->options.mark, std::nullopt);
-    const TrayTexts texts = tray_texts(m_state->options.language);
+    const TrayTexts& texts = tray_texts(m_state->options.language);
     // The entries hold the state weakly: the menu may outlive the tray
     // while the bus finishes a call.
     auto open = [weak = WeakState(m_state)] {

@@ -14,16 +14,13 @@
 
 namespace tovaru::shell::gtk {
 
-// What the features decided about one web view: the callbacks that the
-// engine's signal handlers (policy, permissions, downloads, commands) call.
-// A view without them is not one of ours and gets nothing.
-struct ViewCallbacks {
+// What the features decided about one web view: the window's callbacks,
+// which the engine's signal handlers (policy, permissions, downloads,
+// commands) call, and what the shell adds to them. They are its base, not a
+// member, so that the handlers reach each callback by its own name. A view
+// without them is not one of ours and gets nothing.
+struct ViewCallbacks : WindowCallbacks {
     std::string label;
-    std::function<NavigationVerdict(const NavigationRequest&)> on_navigation;
-    std::function<NewWindowVerdict(const NavigationRequest&)> on_new_window;
-    std::shared_ptr<DownloadHandler> downloads;
-    std::function<PermissionVerdict(const PermissionRequest&)> on_permission;
-    std::function<bool(const Url&)> link_leads_outside;
     // The application's opener; it outlives every view.
     Opener* opener = nullptr;
 };

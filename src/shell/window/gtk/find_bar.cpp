@@ -95,7 +95,7 @@ FindBar::Buttons FindBar::build_row() {
     gtk_box_pack_start(GTK_BOX(row), buttons.next, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(row), m_count, FALSE, FALSE, 6);
     gtk_container_add(GTK_CONTAINER(m_bar), row);
-    const std::string close_name = m_texts.close_find_bar();
+    const std::string close_name = m_texts.close_find_bar;
     CloseButtonSearch search{row, &close_name};
     gtk_container_forall(GTK_CONTAINER(m_bar), name_close_button, &search);
     gtk_search_bar_connect_entry(GTK_SEARCH_BAR(m_bar), GTK_ENTRY(m_entry));

@@ -68,8 +68,7 @@ bool same_labels(const std::vector<GtkWidget*>& buttons, const std::vector<Messa
 }  // namespace
 
 MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts)
-    : m_web_view(web_view),
-      m_texts(message_bar_texts_for(texts.japanese ? Language::japanese : Language::english)) {
+    : m_web_view(web_view), m_texts(message_bar_texts(texts.language)) {
     m_bar = gtk_info_bar_new();
     gtk_widget_set_name(m_bar, "message-bar");
     gtk_info_bar_set_show_close_button(GTK_INFO_BAR(m_bar), TRUE);

@@ -17,9 +17,7 @@ constexpr guint kWaitSeconds = 10;
 class ResponsivenessWatch {
 public:
     explicit ResponsivenessWatch(WebViewWindow& window)
-        : m_window(window),
-          m_texts(
-              responsiveness_texts_for(window.texts().japanese ? Language::japanese : Language::english)) {}
+        : m_window(window), m_texts(responsiveness_texts(window.texts().language)) {}
     ~ResponsivenessWatch() { cancel_wait(); }
     ResponsivenessWatch(const ResponsivenessWatch&) = delete;
     ResponsivenessWatch& operator=(const ResponsivenessWatch&) = delete;

@@ -52,7 +52,7 @@ protected:
         auto& live = LiveShell::get();
         auto downloads = std::make_shared<RecordingDownloads>(destination);
         auto description = LiveShell::spec_for(label, "plain.html");
-        description.downloads = downloads;
+        description.callbacks.downloads = downloads;
         EXPECT_EQ(live.shell().create_window(description), "");
         auto window = live.shell().app()->window(label);
         spin_until([&] { return window->current_url() == "tovaru://localhost/plain.html"; });

@@ -12,7 +12,7 @@ TEST(NavigationSignals, EveryRequestFramesIncludedPassesTheHookAndCancelKeepsThe
     auto asked = std::make_shared<std::vector<std::string>>();
     auto description = LiveShell::spec_for("navigation", "framed.html");
     auto frame_request = std::make_shared<std::optional<shell::NavigationRequest>>();
-    description.on_navigation = [asked, frame_request](const shell::NavigationRequest& request) {
+    description.callbacks.on_navigation = [asked, frame_request](const shell::NavigationRequest& request) {
         asked->push_back(request.url.original());
         if (request.url.query() == "in-frame") *frame_request = request;
         return request.url.query() == "blocked" ? shell::NavigationVerdict::cancel
@@ -51,7 +51,8 @@ TEST_P(NewWindowTest, NeverMakesASecondViewAndLoadsOnlyWhenAsked) {
     auto requested = std::make_shared<std::vector<std::string>>();
     const std::string label = c.name;
     auto description = LiveShell::spec_for(label, "plain.html");
-    description.on_new_window = [requested, verdict = c.verdict](const shell::NavigationRequest& request) {
+    description.callbacks.on_new_window = [requested,
+                                           verdict = c.verdict](const shell::NavigationRequest& request) {
         requested->push_back(request.url.original());
         return verdict;
     };

@@ -46,7 +46,7 @@ struct FindBarWindow {
         view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
         g_object_unref(context);
         bar =
-            std::make_unique<shell::gtk::FindBar>(view, shell::ui_texts_for(Language::english),
+            std::make_unique<shell::gtk::FindBar>(view, shell::ui_texts(Language::english),
                                                   [this](const std::string& text) { said.push_back(text); });
         gtk_box_pack_start(GTK_BOX(column), bar->widget(), FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
