@@ -149,7 +149,16 @@ inside() {
     shift 2
     local debs=() version
     for version in "$@"; do debs+=("$RUN/$version.deb"); done
+    # apt asks for an index again with the Last-Modified time it was given,
+    # which http.server says to the second: indices written again within
+    # the second apt last fetched them in would be answered "not modified".
+    # A publisher's releases are further apart than a second; these are not.
+    # (Kept in a file: the checks run in subshells.)
+    while [ "$(date +%s)" -le "$(cat "$RUN/published-at" 2>/dev/null || echo 0)" ]; do sleep 0.1; done
     "$TOOLS/make_apt_repository.sh" --repository "$repository" --key-file "$key/secret.asc" "${debs[@]}"
+    local status=$?
+    date +%s >"$RUN/published-at"
+    return "$status"
   }
   serve() { ln -sfn "$1" "$RUN/served"; }
 
@@ -216,6 +225,7 @@ inside() {
   cp -a "$RUN/repository" "$RUN/changed"
   publish "$RUN/changed" "$PUBLISHER" 1.0.2 >/dev/null
   sed -i 's/^Description: .*/&, and more/' "$RUN/changed/dists/stable/Release" "$RUN/changed/dists/stable/InRelease"
+  date +%s >"$RUN/published-at"
   cp -a "$RUN/repository" "$RUN/other-key"
   publish "$RUN/other-key" "$PUBLISHER" 1.0.2 >/dev/null
   local other_home
