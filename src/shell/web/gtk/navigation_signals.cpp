@@ -49,13 +49,18 @@ gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
 // is the cautious side. A load starts with the URL it was asked for, so
 // the consent knows whether the user asked for it; only such a page, once
 // committed, renews what the page may do without the user (a reload or a
-// script's navigation does not).
+// script's navigation does not). One that turns into a download starts
+// with the URL of the page on show instead, and never commits: the consent
+// answers each start from what was decided since the main frame's previous
+// load event, so that such a start is never taken for the user's.
 void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data) {
     auto& state = *static_cast<ViewState*>(data);
     state.main_frame_provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
     if (event == WEBKIT_LOAD_STARTED) {
         const gchar* uri = webkit_web_view_get_uri(web_view);
-        state.provisional_user_made = uri && state.consent.made_by_user(uri);
+        state.provisional_user_made = state.consent.main_load_started(uri ? uri : "");
+    } else if (event == WEBKIT_LOAD_REDIRECTED || event == WEBKIT_LOAD_COMMITTED) {
+        state.consent.main_load_moved();
     }
     if (event == WEBKIT_LOAD_COMMITTED && std::exchange(state.provisional_user_made, false)) {
         state.consent.user_navigation_committed();
