@@ -247,10 +247,10 @@ async function typed_reload() {
 
 const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => name.startsWith(prefix));
 
-// The page downloads by navigating to the files, each a load the engine
-// starts with the URL of the page on show, a page the user made by a typed
-// reload: none of them may pass for the user leaving the page, which would
-// cancel what is held.
+// The page downloads by navigating to the files: the engine shows each of
+// those loads with the URL of the page on show, a page the user made by a
+// typed reload, and none of them may pass for the user leaving the page,
+// which would cancel what is held.
 test('the downloads question under another message comes back when that one goes: Allow lets all three land', async () => {
     await app.stop();
     app = await start_app({ name: 'messages-waiting', accessible: true });

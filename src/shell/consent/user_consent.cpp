@@ -66,18 +66,13 @@ RequestOrigin UserConsent::loads_in_window(RequestOrigin origin, std::string_vie
     return counted;
 }
 
-bool UserConsent::main_load_started(std::string_view uri) {
-    bool by_user = false;
-    for (auto it = m_decided.rbegin(); it != m_decided.rend(); ++it) {
-        if (it->uri != uri) continue;
-        by_user = it->origin == RequestOrigin::link_click || it->origin == RequestOrigin::user_load;
-        break;
-    }
-    m_decided.clear();
-    return by_user;
+bool UserConsent::made_by_user(std::string_view uri) const {
+    for (auto it = m_decided.rbegin(); it != m_decided.rend(); ++it)
+        if (it->uri == uri) return it->origin == RequestOrigin::link_click || it->origin == RequestOrigin::user_load;
+    return false;
 }
 
-void UserConsent::main_load_moved() { m_decided.clear(); }
+void UserConsent::main_load_committed() { m_decided.clear(); }
 
 RequestOrigin UserConsent::counts_as(RequestOrigin origin, std::string_view uri) {
     switch (origin) {

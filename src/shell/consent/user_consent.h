@@ -78,18 +78,18 @@ public:
     // once.
     void user_load(std::string_view uri);
     bool take_user_load(std::string_view uri);
-    // The main frame's load has started with `uri`: whether the latest
-    // request decided for it since the main frame's previous load event was
-    // the user's. That load, once committed, is a page the user made (a page
-    // reloading itself is not, whatever it reloads). What was decided before
-    // is used up by it: the engine starts a load that turns into a download
-    // with the URL of the page on show, and the decision that made that page
-    // (its typed reload) must not make the page's own download look like
+    // Whether the latest request decided for `uri` to load in the window
+    // since the main frame last committed was the user's: the main frame's
+    // load of it is then a page the user made (a page reloading itself is
+    // not, whatever it reloads).
+    bool made_by_user(std::string_view uri) const;
+    // The main frame has committed a page: what was decided until now was
+    // for it or for the page it replaced. A decision kept longer would
+    // answer for a later load that shows the same URL, as the engine shows
+    // the page's own for a navigation that turns into a download: the typed
+    // reload that made the page would make the page's download look like
     // the user leaving it.
-    bool main_load_started(std::string_view uri);
-    // The main frame's load was redirected or has committed: what was
-    // decided until now belonged to it.
-    void main_load_moved();
+    void main_load_committed();
 
     // A download of the page started; `uri` is its request's.
     Download download_requested(std::string_view uri);
@@ -105,7 +105,7 @@ public:
     // How many requests the user asked for are remembered at most; each
     // needs a real input, so a page cannot push them out.
     static constexpr std::size_t kRemembered = 64;
-    // Loads decided, kept only until the main frame's next load event.
+    // Loads decided, kept only until the main frame commits.
     static constexpr std::size_t kDecided = 16;
 
 private:
