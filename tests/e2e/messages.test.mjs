@@ -247,12 +247,11 @@ async function typed_reload() {
 
 const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => name.startsWith(prefix));
 
-// To do: passes when run alone (--test-name-pattern), but after the file's
-// earlier tests the two held downloads do not land once Allow is pressed;
-// the cause is not found yet.
-test('the downloads question under another message comes back when that one goes: Allow lets all three land', {
-    todo: 'the held downloads do not land after the earlier tests of this file',
-}, async () => {
+// The page downloads by navigating to the files: the engine shows each of
+// those loads with the URL of the page on show, a page the user made by a
+// typed reload, and none of them may pass for the user leaving the page,
+// which would cancel what is held.
+test('the downloads question under another message comes back when that one goes: Allow lets all three land', async () => {
     await app.stop();
     app = await start_app({ name: 'messages-waiting', accessible: true });
     await wait_app_page();
@@ -267,15 +266,10 @@ test('the downloads question under another message comes back when that one goes
     await page_eval('location.href = "https://other.test/over"; 1');
     const over = await wait_message('This page wants to open other.test.');
     await press_accessible(app.pid, button(over, 'Close message'));
-    // Pressed on the question as the accessibility bus lists it once it is
-    // back; a listing taken while the bar changed can name the button the
-    // offer replaced, so the press is made again on a fresh one if need be.
-    for (let attempt = 0; attempt < 3 && landed('under-').length < 3; attempt++) {
-        const question = await wait_message(/several files/).catch(() => null);
-        if (question) await press_accessible(app.pid, button(question, 'Allow')).catch(() => {});
-        await wait_for(() => landed('under-').length === 3 || null, { timeout: 15000, what: 'all three downloads' })
-            .catch(() => {});
-    }
+    const question = await wait_message(/several files/);
+    assert.deepEqual(landed('under-'), ['under-1.bin'], 'the other two wait for the answer');
+    await press_accessible(app.pid, button(question, 'Allow'));
+    await wait_for(() => landed('under-').length === 3 || null, { what: 'all three downloads' });
     assert.deepEqual(landed('under-').sort(), ['under-1.bin', 'under-2.bin', 'under-3.bin']);
 });
 

@@ -72,6 +72,8 @@ bool UserConsent::made_by_user(std::string_view uri) const {
     return false;
 }
 
+void UserConsent::main_load_committed() { m_decided.clear(); }
+
 RequestOrigin UserConsent::counts_as(RequestOrigin origin, std::string_view uri) {
     switch (origin) {
         case RequestOrigin::link_click:

@@ -79,10 +79,17 @@ public:
     void user_load(std::string_view uri);
     bool take_user_load(std::string_view uri);
     // Whether the latest request decided for `uri` to load in the window
-    // was the user's: the main frame's load that starts with it is then a
-    // page the user made (a page reloading itself is not, whatever it
-    // reloads).
+    // since the main frame last committed was the user's: the main frame's
+    // load of it is then a page the user made (a page reloading itself is
+    // not, whatever it reloads).
     bool made_by_user(std::string_view uri) const;
+    // The main frame has committed a page: what was decided until now was
+    // for it or for the page it replaced. A decision kept longer would
+    // answer for a later load that shows the same URL, as the engine shows
+    // the page's own for a navigation that turns into a download: the typed
+    // reload that made the page would make the page's download look like
+    // the user leaving it.
+    void main_load_committed();
 
     // A download of the page started; `uri` is its request's.
     Download download_requested(std::string_view uri);
@@ -98,7 +105,7 @@ public:
     // How many requests the user asked for are remembered at most; each
     // needs a real input, so a page cannot push them out.
     static constexpr std::size_t kRemembered = 64;
-    // Loads decided, kept only until the main frame's load starts.
+    // Loads decided, kept only until the main frame commits.
     static constexpr std::size_t kDecided = 16;
 
 private:

@@ -27,6 +27,7 @@ struct Step {
         user_page,     // a page the user made has committed
         take_load,     // a request without a gesture: the window's own load? expects `yes`
         user_made,     // is the main frame's load of URL the user's? expects `yes`
+        committed,     // the main frame has committed a page
     };
     Kind kind;
     O origin = O::page;
@@ -48,6 +49,7 @@ Step block() { return {Step::Kind::block}; }
 Step user_page() { return {Step::Kind::user_page}; }
 Step take_load(std::string target, bool yes) { return {Step::Kind::take_load, O::page, target, V::act, D::proceed, yes}; }
 Step user_made(std::string target, bool yes) { return {Step::Kind::user_made, O::page, target, V::act, D::proceed, yes}; }
+Step committed() { return {Step::Kind::committed}; }
 
 struct Case {
     const char* name;
@@ -118,9 +120,19 @@ const Case kCases[] = {
       in_window(O::page_with_gesture, "/app"), download("/f/3", D::hold)}},
     {"a_typed_reload_is_the_users_the_pages_own_reload_of_it_is_not",
      {user_load("/app"), take_load("/app", true), in_window(O::user_load, "/app"), user_made("/app", true),
-      take_load("/app", false), in_window(O::page, "/app"), user_made("/app", false)}},
+      committed(), take_load("/app", false), in_window(O::page, "/app"), user_made("/app", false)}},
     {"a_clicked_link_is_a_page_the_user_made",
      {press(), in_window(O::link_click, "/app#x"), user_made("/app#x", true), user_made("/other", false)}},
+    // The engine shows the URL of the page on show for a load that turns
+    // into a download: neither the typed reload that made the page nor the
+    // redirect it came by makes the page's own downloads a page of the user's.
+    {"a_download_on_a_page_the_user_reloaded_is_the_pages",
+     {user_load("/app"), take_load("/app", true), in_window(O::user_load, "/app"), user_made("/app", true),
+      committed(), in_window(O::page, "/f/1"), user_made("/app", false), in_window(O::page, "/f/2"),
+      user_made("/app", false)}},
+    {"a_download_on_the_page_a_click_was_redirected_to_is_the_pages",
+     {press(), in_window(O::link_click, "/a"), user_made("/a", true), in_window(O::user_load, "/b"),
+      user_made("/b", true), committed(), in_window(O::page, "/f/1"), user_made("/b", false)}},
     {"a_page_the_user_made_starts_afresh",
      {download("/f/1", D::proceed), download("/f/2", D::hold_and_ask), block(), download("/f/3", D::refuse),
       user_page(), download("/f/4", D::proceed), download("/f/5", D::hold_and_ask), allow(),
@@ -170,6 +182,9 @@ TEST_P(UserConsentCase, AnswersFromWhatTheUserDid) {
                 break;
             case Step::Kind::user_made:
                 EXPECT_EQ(consent.made_by_user(step.target), step.yes);
+                break;
+            case Step::Kind::committed:
+                consent.main_load_committed();
                 break;
         }
     }

@@ -111,20 +111,31 @@ public:
 private:
     // Held downloads keep their connections open, which the page the user
     // goes to next may need: they end as soon as the user leaves the page,
-    // each with a row that says it was cancelled.
+    // each with a row that says it was cancelled. A load the page started
+    // is known to be the user's only once the engine names its URL, so a
+    // page of the user's that has committed ends them too.
     void watch(ViewState& view) {
         if (!m_watched.insert(view.web_view()).second) return;
         g_signal_connect(view.web_view(), "load-changed", G_CALLBACK(+[](WebKitWebView* web_view,
                                                                           WebKitLoadEvent event, gpointer self) {
                              const ViewState* state = ViewState::of(web_view);
-                             if (event != WEBKIT_LOAD_STARTED || !state || !state->provisional_user_made) return;
-                             static_cast<DownloadReporter*>(self)->page_left(state->callbacks().label);
+                             if (!state) return;
+                             auto* reporter = static_cast<DownloadReporter*>(self);
+                             const std::string& window = state->callbacks().label;
+                             if ((event == WEBKIT_LOAD_STARTED && state->provisional_user_made) ||
+                                 (event == WEBKIT_LOAD_COMMITTED && reporter->page_changed(window, *state)))
+                                 reporter->page_left(window);
                          }),
                          this);
         g_signal_connect(view.web_view(), "destroy", G_CALLBACK(+[](WebKitWebView* web_view, gpointer self) {
                              static_cast<DownloadReporter*>(self)->m_watched.erase(web_view);
                          }),
                          this);
+    }
+
+    bool page_changed(const std::string& window, const ViewState& view) const {
+        auto found = m_pages.find(window);
+        return found != m_pages.end() && found->second.page != view.user_pages;
     }
 
     void page_left(const std::string& window) {

@@ -46,10 +46,13 @@ gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
 // main frame, since the frames of the new page do not exist before it
 // commits (only a frame of the old page that redirects in that same moment
 // could be mistaken for it). Every other request counts as a frame's, which
-// is the cautious side. A load starts with the URL it was asked for, so
-// the consent knows whether the user asked for it; only such a page, once
+// is the cautious side. The URL the engine shows for the main frame's load
+// tells the consent whether the user asked for it; only such a page, once
 // committed, renews what the page may do without the user (a reload or a
-// script's navigation does not).
+// script's navigation does not). Only a load the window asked the engine
+// for shows its URL as it starts; one the page started (a link click, a
+// script) still shows the page's own and names its URL a moment later;
+// one that turns into a download never names it.
 void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data) {
     auto& state = *static_cast<ViewState*>(data);
     state.main_frame_provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
@@ -57,10 +60,19 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer da
         const gchar* uri = webkit_web_view_get_uri(web_view);
         state.provisional_user_made = uri && state.consent.made_by_user(uri);
     }
-    if (event == WEBKIT_LOAD_COMMITTED && std::exchange(state.provisional_user_made, false)) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    if (std::exchange(state.provisional_user_made, false)) {
         state.consent.user_navigation_committed();
         ++state.user_pages;
     }
+    state.consent.main_load_committed();
+}
+
+void on_uri_changed(WebKitWebView* web_view, GParamSpec*, gpointer data) {
+    auto& state = *static_cast<ViewState*>(data);
+    if (!state.main_frame_provisional || state.provisional_user_made) return;
+    const gchar* uri = webkit_web_view_get_uri(web_view);
+    state.provisional_user_made = uri && state.consent.made_by_user(uri);
 }
 
 const gchar* uri_of(WebKitNavigationAction* action) {
@@ -232,6 +244,7 @@ void connect_navigation_signals(ViewState& state) {
     g_signal_connect(web_view, "key-press-event", G_CALLBACK(on_key_press), &state);
     g_signal_connect(web_view, "touch-event", G_CALLBACK(on_touch), &state);
     g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), &state);
+    g_signal_connect(web_view, "notify::uri", G_CALLBACK(on_uri_changed), &state);
     g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
     g_signal_connect(web_view, "create", G_CALLBACK(on_create), &state);
 }
