@@ -170,7 +170,7 @@ TEST(StalePartFiles, ALinkedFolderIsCleanedInsideItsTarget) {
 TEST(StalePartFiles, AFolderWithoutMarksKeepsWhatIsNotProvenDead) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a ramfs needs root";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    testing::TempFolder folder;
+    testing::TempFolder folder(testing::TempFolder::SharedWithDeathTests{"TOVARU_TEST_RAMFS_FOLDER"});
     EXPECT_EXIT(
         {
             const bool mounted = unshare(CLONE_NEWNS) == 0 &&

@@ -20,8 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "shell/runtime/gtk/main_thread.h"
 #include "shell/assembly/gtk/web_shell.h"
+#include "shell/runtime/gtk/main_thread.h"
+#include "support/child_processes.h"
 #include "support/gtk/spin_main_loop.h"
 #include "support/gtk/test_pages.h"
 
@@ -134,8 +135,7 @@ private:
         static std::string folder_to_remove;
         folder_to_remove = m_folder;
         std::atexit([] {
-            std::error_code ignored;
-            if (!folder_to_remove.empty()) std::filesystem::remove_all(folder_to_remove, ignored);
+            if (!folder_to_remove.empty()) remove_when_children_are_gone(folder_to_remove);
         });
         setenv("XDG_DATA_HOME", (m_folder + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (m_folder + "/cache").c_str(), 1);
