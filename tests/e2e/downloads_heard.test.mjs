@@ -7,20 +7,21 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    accessible_tree, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, start_app,
-    wait_accessible, wait_app_page, wait_for, xdotool,
+    accessible_tree, app, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, use_app,
+    wait_accessible, wait_for, xdotool,
 } from './harness/lib.mjs';
 import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
-let app;
+let opened;
 
+// Orca listens before the app starts, so that the window's opening is heard.
 before(async () => {
-    await service.reset();
     orca = await start_orca();
-    const opened = orca.mark();
-    app = await start_app({ name: 'downloads-heard', accessible: true });
-    await wait_app_page();
+    opened = orca.mark();
+});
+use_app({ name: 'downloads-heard', accessible: true });
+before(async () => {
     await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
     const since = orca.mark();
     await focus_window(app.window);
@@ -29,7 +30,6 @@ before(async () => {
 });
 
 after(async () => {
-    await app?.stop();
     await orca?.stop();
 });
 

@@ -8,28 +8,24 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    accessible_tree, find_accessible, focus_window, service, sleep, start_app, wait_app_page, xdotool,
+    accessible_tree, app, find_accessible, focus_window, page_eval, sleep, use_app, xdotool,
 } from './harness/lib.mjs';
 import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
-let app;
+let opened;
 
+// Orca listens before the app starts, so that the window's opening is heard.
 before(async () => {
     orca = await start_orca();
-    await service.reset();
-    const opened = orca.mark();
-    app = await start_app({ name: 'find-bar-speech', accessible: true });
-    await wait_app_page();
+    opened = orca.mark();
+});
+use_app({ name: 'find-bar-speech', accessible: true });
+before(async () => {
     await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
     // A word the page has twice, one it has three times, and nowhere else.
-    const since = await service.mark();
-    await service.action({
-        type: 'eval', tag: 'words',
-        script: 'document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
-            '<p>A numbat, a numbat and a numbat.</p>"); true',
-    });
-    await service.wait_report({ event: 'eval', data: (d) => d.tag === 'words' }, { since });
+    await page_eval('document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
+        '<p>A numbat, a numbat and a numbat.</p>"); true');
     const focused = orca.mark();
     await focus_window(app.window);
     await orca.wait_heard('grayed.', { since: focused }).catch(() => null);
@@ -37,7 +33,6 @@ before(async () => {
 });
 
 after(async () => {
-    await app?.stop();
     await orca?.stop();
 });
 
