@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
     app, make_home, page_eval, service, set_app, start_app, use_app, wait_app_page, wait_for,
@@ -26,13 +26,13 @@ function set_color_scheme(value) {
     gsettings('set', 'org.gnome.desktop.interface', 'color-scheme', value);
 }
 
-use_app(null);
-
 // The store is shared with the files that run after this one, which expect
 // a light desktop.
-after(() => {
-    gsettings('reset', 'org.gnome.desktop.interface', 'color-scheme');
-    gsettings('reset', 'org.gnome.desktop.interface', 'enable-animations');
+use_app(null, {
+    after_stop() {
+        gsettings('reset', 'org.gnome.desktop.interface', 'color-scheme');
+        gsettings('reset', 'org.gnome.desktop.interface', 'enable-animations');
+    },
 });
 
 const DARK = "matchMedia('(prefers-color-scheme: dark)').matches";

@@ -4,7 +4,7 @@
 // downloads a page started by itself. Each test states the exact lines heard.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
     accessible_tree, app, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, use_app,
@@ -16,21 +16,21 @@ let orca;
 let opened;
 
 // Orca listens before the app starts, so that the window's opening is heard.
-before(async () => {
-    orca = await start_orca();
-    opened = orca.mark();
-});
-use_app({ name: 'downloads-heard', accessible: true });
-before(async () => {
-    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
-    const since = orca.mark();
-    await focus_window(app.window);
-    await orca.wait_heard('grayed.', { since }).catch(() => null);
-    await sleep(500);
-});
-
-after(async () => {
-    await orca?.stop();
+use_app({ name: 'downloads-heard', accessible: true }, {
+    async before_start() {
+        orca = await start_orca();
+        opened = orca.mark();
+    },
+    async after_start() {
+        await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+        const since = orca.mark();
+        await focus_window(app.window);
+        await orca.wait_heard('grayed.', { since }).catch(() => null);
+        await sleep(500);
+    },
+    async after_stop() {
+        await orca?.stop();
+    },
 });
 
 // Waits for the last of the expected lines, lets anything that would follow

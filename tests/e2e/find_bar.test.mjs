@@ -5,7 +5,7 @@
 // button. Each test states the exact lines heard.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
     accessible_tree, app, find_accessible, focus_window, page_eval, sleep, use_app, xdotool,
@@ -16,24 +16,24 @@ let orca;
 let opened;
 
 // Orca listens before the app starts, so that the window's opening is heard.
-before(async () => {
-    orca = await start_orca();
-    opened = orca.mark();
-});
-use_app({ name: 'find-bar-speech', accessible: true });
-before(async () => {
-    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
-    // A word the page has twice, one it has three times, and nowhere else.
-    await page_eval('document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
-        '<p>A numbat, a numbat and a numbat.</p>"); true');
-    const focused = orca.mark();
-    await focus_window(app.window);
-    await orca.wait_heard('grayed.', { since: focused }).catch(() => null);
-    await sleep(500);
-});
-
-after(async () => {
-    await orca?.stop();
+use_app({ name: 'find-bar-speech', accessible: true }, {
+    async before_start() {
+        orca = await start_orca();
+        opened = orca.mark();
+    },
+    async after_start() {
+        await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+        // A word the page has twice, one it has three times, and nowhere else.
+        await page_eval('document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
+            '<p>A numbat, a numbat and a numbat.</p>"); true');
+        const focused = orca.mark();
+        await focus_window(app.window);
+        await orca.wait_heard('grayed.', { since: focused }).catch(() => null);
+        await sleep(500);
+    },
+    async after_stop() {
+        await orca?.stop();
+    },
 });
 
 // Waits for the last of the expected lines, lets anything that would follow

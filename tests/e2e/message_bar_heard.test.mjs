@@ -3,7 +3,7 @@
 // Shift+Tab, and opened with Enter. The test states the exact lines heard.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { app, focus_window, page_eval, sleep, use_app, xdotool } from './harness/lib.mjs';
 import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
@@ -12,16 +12,17 @@ let orca;
 let opened;
 
 // Orca listens before the app starts, so that the window's opening is heard.
-before(async () => {
-    orca = await start_orca();
-    opened = orca.mark();
-});
-use_app({ name: 'message-bar-heard', accessible: true });
-before(async () => {
-    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
-});
-after(async () => {
-    await orca?.stop();
+use_app({ name: 'message-bar-heard', accessible: true }, {
+    async before_start() {
+        orca = await start_orca();
+        opened = orca.mark();
+    },
+    async after_start() {
+        await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+    },
+    async after_stop() {
+        await orca?.stop();
+    },
 });
 
 // Waits for the last of the expected lines, lets anything that would follow

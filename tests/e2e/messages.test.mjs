@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
     accessible_text, app, clipboard_text, ensure_app_page, find_accessible, focus_window, page_eval,
@@ -17,11 +17,12 @@ import {
 } from './harness/lib.mjs';
 import { accessible_tree } from './harness/accessibility.mjs';
 
-use_app({ name: 'messages', accessible: true });
-before(async () => {
-    // On the accessibility bus before any test reads it: a slow start fails
-    // here, once and plainly.
-    await accessible_tree(app.pid, { timeout: 30000 });
+use_app({ name: 'messages', accessible: true }, {
+    async after_start() {
+        // On the accessibility bus before any test reads it: a slow start
+        // fails here, once and plainly.
+        await accessible_tree(app.pid, { timeout: 30000 });
+    },
 });
 
 // The message on show now, whose text matches: the bar, as an alert.

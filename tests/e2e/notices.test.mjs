@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { before, test } from 'node:test';
+import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import {
@@ -18,13 +18,12 @@ import {
 const APP_URI = 'application://io.quendo.tovaru.desktop';
 let start_mark;
 
-// The desktop's bus as it was before the app started.
-before(() => {
-    start_mark = bus_mark();
-});
-use_app({ name: 'notices' });
-before(async () => {
-    await blur_all();
+use_app({ name: 'notices' }, {
+    // The desktop's bus as it was before the app started.
+    before_start() {
+        start_mark = bus_mark();
+    },
+    after_start: blur_all,
 });
 
 function wait_badge(predicate, since) {

@@ -4,15 +4,11 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, test } from 'node:test';
+import { test } from 'node:test';
 
 import { app, click_at, service, set_app, sleep, start_app, use_app, wait_app_page, wait_for } from './harness/lib.mjs';
 
-// The service's site back up, then (the fixture's own hook) the app stopped.
-after(async () => {
-    await service.site_up();
-});
-use_app(null);
+use_app(null, { after_stop: () => service.site_up() });
 
 // Number of distinct colours: a page with text has many, a blank window one.
 function colour_count(file) {

@@ -21,20 +21,25 @@ export function wait_app_page(options = {}) {
     return service.wait_report({ page: 'app', event: 'load', top: true }, options);
 }
 
-// Declares the file's hooks: before its tests, the fake service reset and,
-// given start_app's options, the app started with its "/app" loaded; after
-// them, the app stopped. Hooks run in the order they are declared, so a
-// file's own `before` declared after this call runs with the app up, and its
-// own `after` declared after it, once the app has stopped.
-export function use_app(options) {
+// Declares the file's hooks: before its tests, `before_start`, the fake
+// service reset and, given start_app's options, the app started with its
+// "/app" loaded, then `after_start`; after them, the app stopped, then
+// `after_stop`. One hook each, its steps in this order: node:test (20) runs
+// the hooks a file declares at its top level side by side, not one after
+// another, so a file's own steps go here rather than into hooks of its own.
+export function use_app(options, { before_start, after_start, after_stop } = {}) {
     before(async () => {
+        await before_start?.();
         await service.reset();
-        if (!options) return;
-        app = await start_app(options);
-        await wait_app_page();
+        if (options) {
+            app = await start_app(options);
+            await wait_app_page();
+        }
+        await after_start?.();
     });
     after(async () => {
         await app?.stop();
+        await after_stop?.();
     });
 }
 
