@@ -19,8 +19,8 @@ T from_worker(std::function<T()> call) {
 }
 
 TEST(WebViewWindow, AnswersOnEveryThreadAndGoesQuietOnceDestroyed) {
-    auto gtk_window = LiveWindows::get().open("queries", "plain.html");
-    std::shared_ptr<shell::Window> window = gtk_window;
+    auto shell_window = LiveWindows::get().open("queries", "plain.html");
+    std::shared_ptr<shell::Window> window = shell_window;
     const std::string page = LiveWindows::url("plain.html");
     ASSERT_TRUE(spin_until([&] { return window->current_url() == page; }));
 
@@ -35,7 +35,7 @@ TEST(WebViewWindow, AnswersOnEveryThreadAndGoesQuietOnceDestroyed) {
     });
     EXPECT_TRUE(spin_until([&] { return window->current_url() == page + "?again"; }));
 
-    LiveWindows::close(gtk_window);
+    LiveWindows::close(shell_window);
     EXPECT_EQ(window->current_url(), std::nullopt);
     EXPECT_EQ(from_worker<std::optional<bool>>([&] { return window->is_focused(); }), std::nullopt);
     EXPECT_EQ(window->is_minimized(), std::nullopt);
