@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { app, ensure_app_page, focus_window, page_eval as eval_in_page, use_app, xdotool } from './harness/lib.mjs';
+import {
+    app, ensure_app_page, focus_window, page_eval as eval_in_page, service, use_app, wait_app_page, xdotool,
+} from './harness/lib.mjs';
 
 use_app({ name: 'permissions' });
 
