@@ -168,14 +168,18 @@ use_stage_home() {
   export npm_config_cache=$PWD/$build/npm-cache
   [ -n "${npm_config_userconfig:-}" ] || export npm_config_userconfig=$real_home/.npmrc
 }
+# Each stage's runtime folder in /tmp goes when the stage ends (or the run
+# is stopped); the last stage's own is the one the check of /tmp leaves out.
 remove_runtime_folders() {
   [ -f "$homes/.runtime-folders" ] && xargs -r rm -rf <"$homes/.runtime-folders"
+  rm -f "$homes/.runtime-folders"
   return 0
 }
 
 # ---- running a stage ----------------------------------------------------------
 failed_stages=()
-skip_notes=$(mktemp)
+# In the build folder, not /tmp, which the last stage checks.
+skip_notes=$logs/.skip-notes
 trap 'rm -f "$skip_notes"; remove_runtime_folders' EXIT
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
@@ -190,6 +194,7 @@ stage() {
   printf '%-18s ' "$name"
   (use_stage_home "$name" && "$@") >"$log" 2>&1
   status=$?
+  remove_runtime_folders
   : >"$skip_notes"
   "count_$counter" "$log"
   # A stage that fails without a failed test in its counts (a crashed

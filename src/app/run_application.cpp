@@ -38,8 +38,15 @@ void* create_context_thread(void* result) {
     return nullptr;
 }
 
-// The context is made on a thread of its own with an 8 MiB stack, whatever
-// the main thread's stack limit is, and the main thread waits for it.
+// Why a thread of its own with a stack of a fixed size: the context's
+// construction (the configuration's version parsed, the access grants and
+// the asset table set up, the window icon copied) then has the same 8 MiB
+// below it on every machine. The main thread's stack is whatever the user's
+// stack limit (`ulimit -s`) left it, and a new thread's default size is the
+// C library's choice (glibc derives it from that same limit, musl gives
+// 128 KiB), so neither is a size this code can count on. Nothing else runs
+// meanwhile, so the main thread simply waits; a process that cannot start
+// the thread cannot start at all, hence the fatal failure.
 std::unique_ptr<AppContext> create_context_on_large_stack() {
     constexpr size_t kStackSize = 8 * 1024 * 1024;
     std::unique_ptr<AppContext> context;

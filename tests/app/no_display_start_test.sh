@@ -4,7 +4,7 @@
 # Usage: no_display_start_test.sh <tovaru-desktop binary>
 set -uo pipefail
 binary=$1
-home=$(mktemp -d)
+home=$(mktemp -d -t tovaru-no-display.XXXXXX)
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 # A runtime folder without a Wayland socket, and no X display: GTK finds

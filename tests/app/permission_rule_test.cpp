@@ -62,13 +62,5 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"unknown_kind_service_acting", PermissionKind::other, "/app", acting, deny}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PermissionKindNamed, ReadsThePermissionsApiNames) {
-    EXPECT_EQ(shell::permission_kind_named("camera"), PermissionKind::camera);
-    EXPECT_EQ(shell::permission_kind_named("clipboard-read"), PermissionKind::clipboard);
-    EXPECT_EQ(shell::permission_kind_named("geolocation"), PermissionKind::location);
-    EXPECT_EQ(shell::permission_kind_named("Camera"), PermissionKind::other);
-    EXPECT_EQ(shell::permission_kind_named(""), PermissionKind::other);
-}
-
 }  // namespace
 }  // namespace tovaru

@@ -4,24 +4,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import {
-    accessible_tree, find_accessible, focus_window, service, start_app, wait_app_page, xdotool,
-} from './harness/lib.mjs';
+import { accessible_tree, app, find_accessible, focus_window, use_app, xdotool } from './harness/lib.mjs';
 import { out_dir } from './harness/desktop.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'accessibility', accessible: true });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app({ name: 'accessibility', accessible: true });
 
 test('the window is on the accessibility bus: a frame named after the app, the page a document inside it', async () => {
     const tree = await accessible_tree(app.pid);

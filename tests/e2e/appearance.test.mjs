@@ -9,11 +9,11 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { make_home, service, start_app, wait_app_page, wait_for } from './harness/lib.mjs';
-
-let app;
+import {
+    app, make_home, page_eval, service, set_app, start_app, use_app, wait_app_page, wait_for,
+} from './harness/lib.mjs';
 
 // gsettings with the private world's settings store, the one the portal's
 // back end reads (dconf, written by the bus's own dconf service).
@@ -26,28 +26,14 @@ function set_color_scheme(value) {
     gsettings('set', 'org.gnome.desktop.interface', 'color-scheme', value);
 }
 
-before(async () => {
-    await service.reset();
-});
-
 // The store is shared with the files that run after this one, which expect
 // a light desktop.
-after(async () => {
-    await app?.stop();
-    gsettings('reset', 'org.gnome.desktop.interface', 'color-scheme');
-    gsettings('reset', 'org.gnome.desktop.interface', 'enable-animations');
+use_app(null, {
+    after_stop() {
+        gsettings('reset', 'org.gnome.desktop.interface', 'color-scheme');
+        gsettings('reset', 'org.gnome.desktop.interface', 'enable-animations');
+    },
 });
-
-let tags = 0;
-async function page_eval(script) {
-    tags += 1;
-    const tag = `a${tags}`;
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag, script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
-}
 
 const DARK = "matchMedia('(prefers-color-scheme: dark)').matches";
 const LIGHT = "matchMedia('(prefers-color-scheme: light)').matches";
@@ -60,7 +46,7 @@ async function wait_scheme(scheme, what) {
 async function restart(options) {
     await app?.stop();
     const since = await service.mark();
-    app = await start_app(options);
+    set_app(await start_app(options));
     await wait_app_page({ since });
 }
 

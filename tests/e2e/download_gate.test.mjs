@@ -5,25 +5,15 @@
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    bus_events, bus_mark, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, start_app,
-    wait_accessible, wait_app_page, wait_for, xdotool,
+    app, bus_events, bus_mark, ensure_app_page, find_accessible, focus_window, page_eval, press_accessible, service,
+    sleep, use_app, wait_accessible, wait_app_page, wait_for, xdotool,
 } from './harness/lib.mjs';
 import { accessible_tree } from './harness/accessibility.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'download-gate', accessible: true });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app({ name: 'download-gate', accessible: true });
 
 const reports = () => fs.readdirSync(app.downloads_dir()).filter((name) => name.startsWith('report'));
 
@@ -55,17 +45,6 @@ test('60 downloads without a click: one lands, one question, no file manager; Al
 // What the user clicks for always lands and is never asked about; what a
 // page starts on its own gets one file per page the user opened, and one
 // more per real click at most, however it times its requests or reloads.
-
-let tags = 0;
-async function page_eval(script) {
-    tags += 1;
-    const tag = `g${tags}`;
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag, script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
-}
 
 const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => name.startsWith(prefix));
 

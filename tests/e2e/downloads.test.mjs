@@ -7,31 +7,22 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { execFile, spawnSync } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import {
-    accessible_text, accessible_tree, bus_events, bus_mark, ensure_app_page, find_accessible, make_home,
-    press_accessible, service, sleep, start_app, wait_accessible, wait_app_page, wait_bus_event, wait_for,
+    accessible_text, accessible_tree, app, bus_events, bus_mark, ensure_app_page, find_accessible, make_home,
+    press_accessible, service, set_app, sleep, start_app, use_app, wait_accessible, wait_app_page, wait_bus_event,
+    wait_for,
 } from './harness/lib.mjs';
 import { blur_all, screenshot } from './harness/desktop.mjs';
 import {
     big_data_url_bytes, data_url_text, file_bytes, long_data_url_text, long_file_name,
 } from './fake-service/files.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    // On the accessibility bus, so that the tests read the downloads panel
-    // as a screen reader does.
-    app = await start_app({ name: 'downloads', accessible: true });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+// On the accessibility bus, so that the tests read the downloads panel
+// as a screen reader does.
+use_app({ name: 'downloads', accessible: true });
 
 // The hidden part files that downloads are written to until they are
 // complete are not downloads.
@@ -399,7 +390,7 @@ test('a run killed mid-download leaves no staging file after the next start', as
     fs.writeFileSync(path.join(app.downloads_dir(), '.tovaru-Kil1ed.part'), 'half');
     await mark_as_ours(path.join(app.downloads_dir(), '.tovaru-Kil1ed.part'));
     assert.ok(staging().length >= 1, 'left behind by the killed run');
-    app = await start_app({ dirs: app.dirs });
+    set_app(await start_app({ dirs: app.dirs }));
     await wait_app_page();
     // The user's file has a name of our pattern, but not our mark.
     assert.deepEqual(staging(), ['.tovaru-backup.part']);

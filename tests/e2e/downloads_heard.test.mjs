@@ -4,33 +4,33 @@
 // downloads a page started by itself. Each test states the exact lines heard.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    accessible_tree, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, start_app,
-    wait_accessible, wait_app_page, wait_for, xdotool,
+    accessible_tree, app, ensure_app_page, find_accessible, focus_window, press_accessible, service, sleep, use_app,
+    wait_accessible, wait_for, xdotool,
 } from './harness/lib.mjs';
 import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
-let app;
+let opened;
 
-before(async () => {
-    await service.reset();
-    orca = await start_orca();
-    const opened = orca.mark();
-    app = await start_app({ name: 'downloads-heard', accessible: true });
-    await wait_app_page();
-    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
-    const since = orca.mark();
-    await focus_window(app.window);
-    await orca.wait_heard('grayed.', { since }).catch(() => null);
-    await sleep(500);
-});
-
-after(async () => {
-    await app?.stop();
-    await orca?.stop();
+// Orca listens before the app starts, so that the window's opening is heard.
+use_app({ name: 'downloads-heard', accessible: true }, {
+    async before_start() {
+        orca = await start_orca();
+        opened = orca.mark();
+    },
+    async after_start() {
+        await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+        const since = orca.mark();
+        await focus_window(app.window);
+        await orca.wait_heard('grayed.', { since }).catch(() => null);
+        await sleep(500);
+    },
+    async after_stop() {
+        await orca?.stop();
+    },
 });
 
 // Waits for the last of the expected lines, lets anything that would follow

@@ -5,40 +5,35 @@
 // button. Each test states the exact lines heard.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    accessible_tree, find_accessible, focus_window, service, sleep, start_app, wait_app_page, xdotool,
+    accessible_tree, app, find_accessible, focus_window, page_eval, sleep, use_app, xdotool,
 } from './harness/lib.mjs';
 import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
-let app;
+let opened;
 
-before(async () => {
-    orca = await start_orca();
-    await service.reset();
-    const opened = orca.mark();
-    app = await start_app({ name: 'find-bar-speech', accessible: true });
-    await wait_app_page();
-    await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
-    // A word the page has twice, one it has three times, and nowhere else.
-    const since = await service.mark();
-    await service.action({
-        type: 'eval', tag: 'words',
-        script: 'document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
-            '<p>A numbat, a numbat and a numbat.</p>"); true',
-    });
-    await service.wait_report({ event: 'eval', data: (d) => d.tag === 'words' }, { since });
-    const focused = orca.mark();
-    await focus_window(app.window);
-    await orca.wait_heard('grayed.', { since: focused }).catch(() => null);
-    await sleep(500);
-});
-
-after(async () => {
-    await app?.stop();
-    await orca?.stop();
+// Orca listens before the app starts, so that the window's opening is heard.
+use_app({ name: 'find-bar-speech', accessible: true }, {
+    async before_start() {
+        orca = await start_orca();
+        opened = orca.mark();
+    },
+    async after_start() {
+        await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+        // A word the page has twice, one it has three times, and nowhere else.
+        await page_eval('document.body.insertAdjacentHTML("beforeend", "<p>One quokka, two quokka.</p>' +
+            '<p>A numbat, a numbat and a numbat.</p>"); true');
+        const focused = orca.mark();
+        await focus_window(app.window);
+        await orca.wait_heard('grayed.', { since: focused }).catch(() => null);
+        await sleep(500);
+    },
+    async after_stop() {
+        await orca?.stop();
+    },
 });
 
 // Waits for the last of the expected lines, lets anything that would follow

@@ -3,35 +3,27 @@
 // Shift+Tab, and opened with Enter. The test states the exact lines heard.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { focus_window, service, sleep, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
+import { app, focus_window, page_eval, sleep, use_app, xdotool } from './harness/lib.mjs';
 import { start_orca, WINDOW_OPEN } from './harness/orca.mjs';
 
 let orca;
-let app;
+let opened;
 
-before(async () => {
-    await service.reset();
-    orca = await start_orca();
-    const since = orca.mark();
-    app = await start_app({ name: 'message-bar-heard', accessible: true });
-    await wait_app_page();
-    await orca.wait_heard(WINDOW_OPEN, { since, timeout: 30000 });
+// Orca listens before the app starts, so that the window's opening is heard.
+use_app({ name: 'message-bar-heard', accessible: true }, {
+    async before_start() {
+        orca = await start_orca();
+        opened = orca.mark();
+    },
+    async after_start() {
+        await orca.wait_heard(WINDOW_OPEN, { since: opened, timeout: 30000 });
+    },
+    async after_stop() {
+        await orca?.stop();
+    },
 });
-
-after(async () => {
-    await app?.stop();
-    await orca?.stop();
-});
-
-async function page_eval(script) {
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag: 'heard', script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === 'heard' }, { since });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
-}
 
 // Waits for the last of the expected lines, lets anything that would follow
 // arrive, and gives every line heard since the mark.

@@ -8,27 +8,21 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    accessible_text, clipboard_text, ensure_app_page, find_accessible, focus_window, press_accessible, service,
-    sleep, start_app, wait_accessible, wait_app_page, wait_for, xdotool,
+    accessible_text, app, clipboard_text, ensure_app_page, find_accessible, focus_window, page_eval,
+    press_accessible, service, set_app, sleep, start_app, use_app, wait_accessible, wait_app_page, wait_for,
+    xdotool,
 } from './harness/lib.mjs';
 import { accessible_tree } from './harness/accessibility.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'messages', accessible: true });
-    await wait_app_page();
-    // On the accessibility bus before any test reads it: a slow start fails
-    // here, once and plainly.
-    await accessible_tree(app.pid, { timeout: 30000 });
-});
-
-after(async () => {
-    await app?.stop();
+use_app({ name: 'messages', accessible: true }, {
+    async after_start() {
+        // On the accessibility bus before any test reads it: a slow start
+        // fails here, once and plainly.
+        await accessible_tree(app.pid, { timeout: 30000 });
+    },
 });
 
 // The message on show now, whose text matches: the bar, as an alert.
@@ -52,17 +46,6 @@ async function no_message_shown() {
     const tree = await accessible_tree(app.pid);
     return find_accessible(tree, { role: 'alert', state: 'showing' })
         .every((alert) => find_accessible(alert, { role: 'push button', name: 'Close message' }).length === 0);
-}
-
-let tags = 0;
-async function page_eval(script) {
-    tags += 1;
-    const tag = `m${tags}`;
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag, script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
 }
 
 test('a link the page asked for without a click is offered, the last of several, and opens on its button', async () => {
@@ -152,7 +135,7 @@ test('a host built to stretch the window is named shortened, its real site whole
     const saved = JSON.parse(fs.readFileSync(path.join(app.dirs.config, 'io.quendo.tovaru', 'window-state.json'), 'utf8'));
     assert.equal(saved.windows.main.width, width, 'the saved width is the one the user had');
     const since = await service.mark();
-    app = await start_app({ dirs: app.dirs, accessible: true });
+    set_app(await start_app({ dirs: app.dirs, accessible: true }));
     await wait_app_page({ since });
     assert.equal((await app.geometry()).width, width, 'and the next run opens as wide as before');
     await accessible_tree(app.pid, { timeout: 30000 });
@@ -208,7 +191,7 @@ test('a cut redirect loop is reported; the keyboard reaches the bar (F6), Esc pu
 
 test('with no browser to open, sign-in says so and a copied link still signs in through the loopback receiver', async () => {
     await app.stop();
-    app = await start_app({ name: 'no-browser', accessible: true, browser: 'unlaunchable' });
+    set_app(await start_app({ name: 'no-browser', accessible: true, browser: 'unlaunchable' }));
     await wait_app_page();
     await app.click('link-signin');
     // A fresh app: the accessibility bus may take a while to list it on a
@@ -253,7 +236,7 @@ const landed = (prefix) => fs.readdirSync(app.downloads_dir()).filter((name) => 
 // which would cancel what is held.
 test('the downloads question under another message comes back when that one goes: Allow lets all three land', async () => {
     await app.stop();
-    app = await start_app({ name: 'messages-waiting', accessible: true });
+    set_app(await start_app({ name: 'messages-waiting', accessible: true }));
     await wait_app_page();
     await accessible_tree(app.pid, { timeout: 30000 });
     await typed_reload();

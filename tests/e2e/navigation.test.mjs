@@ -3,23 +3,13 @@
 // recording browser was handed.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    badge_updates, ensure_app_page, service, sleep, start_app, wait_app_page, wait_for, windows_of,
+    app, badge_updates, ensure_app_page, page_eval, service, sleep, use_app, wait_app_page, wait_for, windows_of,
 } from './harness/lib.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'navigation' });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app({ name: 'navigation' });
 
 // Nothing new was loaded as a top-level page since the mark.
 async function assert_window_stayed(since) {
@@ -250,17 +240,6 @@ test('the home origin with an explicit :443 and a hash route stays in the window
 
 // One real input, one outside action: the user's own clicks on links
 // always act, each one; the page's timers get one hand-off from a click.
-
-let tags = 0;
-async function page_eval(script) {
-    tags += 1;
-    const tag = `n${tags}`;
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag, script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
-}
 
 const handed_over = (logged, prefix) => app.browser_log().slice(logged).map((e) => e.url).filter((u) => u.startsWith(prefix));
 

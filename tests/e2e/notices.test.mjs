@@ -7,28 +7,23 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import {
-    blur_all, bus_events, bus_mark, focus_window, service, sleep, start_app, wait_app_page, wait_bus_event,
+    app, blur_all, bus_events, bus_mark, focus_window, service, sleep, use_app, wait_app_page, wait_bus_event,
     wait_for,
 } from './harness/lib.mjs';
 
 const APP_URI = 'application://io.quendo.tovaru.desktop';
-let app;
 let start_mark;
 
-before(async () => {
-    await service.reset();
-    start_mark = bus_mark();
-    app = await start_app({ name: 'notices' });
-    await wait_app_page();
-    await blur_all();
-});
-
-after(async () => {
-    await app?.stop();
+use_app({ name: 'notices' }, {
+    // The desktop's bus as it was before the app started.
+    before_start() {
+        start_mark = bus_mark();
+    },
+    after_start: blur_all,
 });
 
 function wait_badge(predicate, since) {

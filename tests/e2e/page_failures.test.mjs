@@ -8,10 +8,10 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, afterEach, before, test } from 'node:test';
+import { afterEach, test } from 'node:test';
 
 import {
-    accessible_tree, click_at, ensure_app_page, find_accessible, focus_window, service, sleep, start_app,
+    accessible_tree, app, click_at, ensure_app_page, find_accessible, focus_window, service, sleep, use_app,
     wait_accessible, wait_app_page, wait_for, xdotool,
 } from './harness/lib.mjs';
 
@@ -19,21 +19,11 @@ const NOT_RESPONDING = 'Tovaru is not responding';
 const UNTRUSTED = /^The connection to tovaru\.test is not trusted: its certificate is not vouched for by any authority/;
 const OFFLINE = 'Tovaru can\'t be opened because you\'re offline. It will open automatically once you\'re connected.';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'page-failures', accessible: true });
-    await wait_app_page();
-});
+use_app({ name: 'page-failures', accessible: true });
 
 afterEach(async () => {
     await service.intercept(false);
     await service.site_up();
-});
-
-after(async () => {
-    await app?.stop();
 });
 
 // The network's return as the desktop sees it: the namespace has no

@@ -4,32 +4,18 @@
 // made from a real click.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { ensure_app_page, focus_window, service, start_app, wait_app_page, xdotool } from './harness/lib.mjs';
+import {
+    app, ensure_app_page, focus_window, page_eval as eval_in_page, service, use_app, wait_app_page, xdotool,
+} from './harness/lib.mjs';
 
-let app;
-let tags = 0;
+use_app({ name: 'permissions' });
 
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'permissions' });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
-
-async function page_eval(script) {
-    tags += 1;
-    const tag = `p${tags}`;
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag, script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since, timeout: 60000 });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
-}
+// Each request is bounded in the page (ASK below), and a script that makes
+// them all may take the sum of their bounds: longer than a page script's
+// usual wait.
+const page_eval = (script) => eval_in_page(script, { timeout: 60000 });
 
 // Each request in the page, bounded: an unanswered one shows as "no answer".
 const ASK = `

@@ -10,26 +10,18 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    activation_token, blur_all, bus_mark, ensure_app_page, on_wayland, screenshot, service, start_app,
-    sway_windows, swaymsg, wait_app_page, wait_bus_event, wait_for,
+    activation_token, app, blur_all, bus_mark, ensure_app_page, on_wayland, screenshot, service, set_app, start_app,
+    sway_windows, swaymsg, use_app, wait_app_page, wait_bus_event, wait_for,
 } from './harness/lib.mjs';
 import { unbacked_activation_token } from './harness/desktop.mjs';
 
 const run = promisify(execFile);
 const APP_ID = path.basename(fs.readdirSync('data').find((f) => f.endsWith('.desktop')), '.desktop');
 
-let app;
-
-before(async () => {
-    await service.reset();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app(null);
 
 // On Wayland the app logs its requests to the compositor (WAYLAND_DEBUG), so
 // that a test can tell which token it activated its window with.
@@ -62,7 +54,7 @@ async function focused_or_urgent() {
 
 test('first launch: the start page opens "/app", under the desktop entry\'s app id', async () => {
     const since = await service.mark();
-    app = await start_app({ name: 'presenting', env: WAYLAND_LOG });
+    set_app(await start_app({ name: 'presenting', env: WAYLAND_LOG }));
     const page = await wait_app_page({ since });
     assert.equal(page.href, 'https://tovaru.test/app');
     if (on_wayland) {
@@ -206,7 +198,7 @@ test('size and full screen come back after a restart', { skip: !on_wayland && 'X
         }, { timeout: 5000, what: 'the resize' });
         assert.equal((await app.close()).code, 0);
 
-        app = await start_app({ dirs: app.dirs });
+        set_app(await start_app({ dirs: app.dirs }));
         const g = await wait_for(async () => {
             const now = await app.geometry();
             return now.width === resized.width ? now : null;
@@ -216,7 +208,7 @@ test('size and full screen come back after a restart', { skip: !on_wayland && 'X
         await swaymsg(`[con_id=${app.window}]`, 'fullscreen', 'enable');
         await wait_for(async () => (await sway_node())?.fullscreen_mode === 1, { timeout: 5000, what: 'full screen' });
         assert.equal((await app.close()).code, 0);
-        app = await start_app({ dirs: app.dirs });
+        set_app(await start_app({ dirs: app.dirs }));
         await wait_for(async () => (await sway_node())?.fullscreen_mode === 1,
             { timeout: 5000, what: 'full screen restored' });
         assert.equal((await app.close()).code, 0);
@@ -229,7 +221,7 @@ test('size and full screen come back after a restart', { skip: !on_wayland && 'X
         assert.equal(kept.windows.main.x, undefined);
         kept.windows.main = { ...kept.windows.main, x: 140, y: 90, fullscreen: false };
         fs.writeFileSync(state_file, JSON.stringify(kept));
-        app = await start_app({ dirs: app.dirs });
+        set_app(await start_app({ dirs: app.dirs }));
         assert.equal((await app.close()).code, 0);
         const after_wayland = JSON.parse(fs.readFileSync(state_file, 'utf8')).windows.main;
         assert.deepEqual([after_wayland.x, after_wayland.y], [140, 90]);

@@ -5,26 +5,19 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    blur_all, focused_window, screenshot, service, start_app, wait_app_page, wait_for, windows_of, xdotool,
+    app, blur_all, focused_window, screenshot, service, set_app, start_app, use_app, wait_app_page, wait_for,
+    windows_of, xdotool,
 } from './harness/lib.mjs';
 import { NO_SANDBOX, bubblewrap_works } from './harness/sandbox.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app(null);
 
 test('first launch: a window titled "Tovaru", 1280×840, showing the start page then "/app"', async () => {
     const since = await service.mark();
-    app = await start_app({ name: 'shell' });
+    set_app(await start_app({ name: 'shell' }));
     assert.equal(await app.title(), 'Tovaru');
     const geometry = await app.geometry();
     assert.deepEqual([geometry.width, geometry.height], [1280, 840]);
@@ -84,7 +77,7 @@ test('closing the window ends the app, and its place and size come back on the n
         'the window state is kept in the per-user configuration folder');
 
     const since = await service.mark();
-    app = await start_app({ dirs: app.dirs });
+    set_app(await start_app({ dirs: app.dirs }));
     const g = await wait_for(async () => {
         const now = await app.geometry();
         return now.width === 1000 ? now : null;
@@ -109,7 +102,7 @@ test('after the app was killed, the next launch starts normally', async () => {
     app.process.kill('SIGKILL');
     await app.exited;
     const since = await service.mark();
-    app = await start_app({ dirs: app.dirs });
+    set_app(await start_app({ dirs: app.dirs }));
     assert.equal(await app.title(), 'Tovaru');
     await wait_app_page({ since });
     // And it is the one instance again: a further launch hands over and ends.

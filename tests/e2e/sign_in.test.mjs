@@ -4,24 +4,14 @@
 
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
-    blur_all, ensure_app_page, s256, service, sleep, start_app, wait_app_page, wait_for, windows_of, xdotool,
+    app, blur_all, ensure_app_page, s256, service, sleep, use_app, wait_for, windows_of, xdotool,
 } from './harness/lib.mjs';
 import { loopback_listening_ports } from './harness/sockets.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'sign-in' });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app({ name: 'sign-in' });
 
 const fresh_code = () => crypto.randomBytes(24).toString('base64url');  // 32 characters
 

@@ -4,20 +4,11 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { click_at, service, sleep, start_app, wait_app_page, wait_for } from './harness/lib.mjs';
+import { app, click_at, service, set_app, sleep, start_app, use_app, wait_app_page, wait_for } from './harness/lib.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-});
-
-after(async () => {
-    await service.site_up();
-    await app?.stop();
-});
+use_app(null, { after_stop: () => service.site_up() });
 
 // Number of distinct colours: a page with text has many, a blank window one.
 function colour_count(file) {
@@ -46,7 +37,7 @@ async function start_offline(name) {
     await app?.stop();
     await service.reset();
     await service.site_down('reset');
-    app = await start_app({ name });
+    set_app(await start_app({ name }));
     const [first] = await wait_for(async () => {
         const attempts = await failed_attempts();
         return attempts.length ? attempts : null;
@@ -126,7 +117,7 @@ test('after an earlier hand-off to the browser, the network\'s return still make
     // return by itself; the window tells it.
     await app?.stop();
     await service.reset();
-    app = await start_app({ name: 'hand-off-first' });
+    set_app(await start_app({ name: 'hand-off-first' }));
     await wait_app_page();
     const logged = app.browser_log().length;
     const since_link = await service.mark();
@@ -155,7 +146,7 @@ for (const status of [404, 500]) {
         await app?.stop();
         await service.reset();
         await service.configure({ favicon_status: status });
-        app = await start_app({ name: `probe-${status}` });
+        set_app(await start_app({ name: `probe-${status}` }));
         const page = await wait_app_page();
         assert.equal(page.href, 'https://tovaru.test/app');
     });

@@ -4,22 +4,14 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { focus_window, screenshot, service, sleep, start_app, wait_app_page, wait_for, xdotool } from './harness/lib.mjs';
+import {
+    app, focus_window, screenshot, service, sleep, start_app, use_app, wait_app_page, wait_for, xdotool,
+} from './harness/lib.mjs';
 import { web_processes } from './harness/processes.mjs';
 
-let app;
-
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'web-process' });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app({ name: 'web-process' });
 
 // Inside the test's PID namespace the only web processes are the app's.
 const kill_web_processes = () => execFileSync('pkill', ['-KILL', '-f', 'WebKitWebProcess']);

@@ -7,38 +7,19 @@ import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import {
-    ensure_app_page, focus_window, screenshot, service, sleep, start_app, wait_app_page, wait_for, windows_of,
-    xdotool,
+    app, ensure_app_page, focus_window, page_eval, screenshot, service, set_app, sleep, start_app, use_app,
+    wait_app_page, wait_for, windows_of, xdotool,
 } from './harness/lib.mjs';
 
 const run = promisify(execFile);
-let app;
-let tags = 0;
 
-before(async () => {
-    await service.reset();
-    app = await start_app({ name: 'window' });
-    await wait_app_page();
-});
-
-after(async () => {
-    await app?.stop();
-});
+use_app({ name: 'window' });
 
 // Runs a script in the top-level page and gives back what it returned.
-async function page_eval(script) {
-    tags += 1;
-    const tag = `t${tags}`;
-    const since = await service.mark();
-    await service.action({ type: 'eval', tag, script });
-    const report = await service.wait_report({ event: 'eval', data: (d) => d.tag === tag }, { since });
-    if (report.data.error) throw new Error(`page script failed: ${report.data.error}`);
-    return report.data.value;
-}
 
 // Keys as the user types them, into the focused app window.
 async function press(...keys) {
@@ -395,7 +376,7 @@ test('Ctrl+Q quits even when the page takes every key, and the zoom comes back n
     assert.equal(saved.windows.main.zoom, 1.25);
 
     const since = await service.mark();
-    app = await start_app({ dirs: app.dirs });
+    set_app(await start_app({ dirs: app.dirs }));
     await wait_app_page({ since });
     await wait_inner_width(base / 1.25, 'the saved zoom on the next launch');
     await press('ctrl+0');
@@ -415,7 +396,7 @@ async function red_pixels(file, { x, y, width, height }) {
 test('misspelt words in a text field are marked, in the language of the user\'s locale', async () => {
     await app.stop();
     const since = await service.mark();
-    app = await start_app({ name: 'spelling', env: { LANGUAGE: 'en_US' } });
+    set_app(await start_app({ name: 'spelling', env: { LANGUAGE: 'en_US' } }));
     await wait_app_page({ since });
     const rect = await page_eval(`(function () {
         var field = document.createElement('textarea');

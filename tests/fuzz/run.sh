@@ -24,7 +24,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:symbol
 
 # The checked-in seeds stay as they are; new inputs go to a scratch copy, and
 # any crashing input is kept in the build directory.
-work=$(mktemp -d)
+work=$(mktemp -d -t tovaru-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/fuzz-artifacts"
 # Inputs kept from earlier runs stay, but only this run's are reported.

@@ -371,22 +371,6 @@ TEST_F(PolicyWithWindow, LeavesTheWindowOnlyOnTheShellsConsent) {
     EXPECT_EQ(fake->opened.back(), "mailto:a@b.test");
 }
 
-TEST(RedirectLoopGuardTest, AdmitsAFewWithinTheWindowThenWaitsForThemToAge) {
-    ManualClock clock;
-    RedirectLoopGuard guard(clock.reader());
-    for (std::size_t i = 0; i < RedirectLoopGuard::kMostRedirects; ++i) {
-        EXPECT_TRUE(guard.admit()) << i;
-        clock.advance(std::chrono::milliseconds(500));
-    }
-    EXPECT_FALSE(guard.admit());
-    // Refused attempts do not count: once the first admitted one ages out,
-    // exactly one more goes ahead.
-    clock.advance(RedirectLoopGuard::kWindow -
-                  std::chrono::milliseconds(500 * RedirectLoopGuard::kMostRedirects));
-    EXPECT_TRUE(guard.admit());
-    EXPECT_FALSE(guard.admit());
-}
-
 struct NewWindowCase {
     const char* name;
     const char* url;

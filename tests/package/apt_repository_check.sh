@@ -229,7 +229,7 @@ inside() {
   cp -a "$RUN/repository" "$RUN/other-key"
   publish "$RUN/other-key" "$PUBLISHER" 1.0.2 >/dev/null
   local other_home
-  other_home=$(mktemp -d)
+  other_home=$(mktemp -d -t tovaru-gnupg.XXXXXX)
   gpg --homedir "$other_home" --batch --quiet --import "$OTHER/secret.asc"
   rm -f "$RUN/other-key/dists/stable/InRelease" "$RUN/other-key/dists/stable/Release.gpg"
   gpg --homedir "$other_home" --batch --quiet --clearsign \

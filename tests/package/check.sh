@@ -161,7 +161,7 @@ source_is_sound() {
   done
   if grep -iE 'trusted|allow-insecure|allow-weak|check-valid-until|check-date' "$source"; then return 1; fi
   local gnupg listing
-  gnupg=$(mktemp -d)
+  gnupg=$(mktemp -d -t tovaru-gnupg.XXXXXX)
   listing=$(gpg --homedir "$gnupg" --batch --with-colons --show-keys "$keyring" 2>&1)
   rm -rf "$gnupg"
   grep -q "^fpr:::::::::$(gpg_fingerprint "$build/test-publisher/publisher/public.asc"):" <<<"$listing" ||

@@ -40,7 +40,7 @@ use_test_publisher() {
 # gpg_fingerprint <key file>: the primary key's fingerprint.
 gpg_fingerprint() {
   local gnupg
-  gnupg=$(mktemp -d)
+  gnupg=$(mktemp -d -t tovaru-gnupg.XXXXXX)
   gpg --homedir "$gnupg" --batch --with-colons --show-keys "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
   rm -rf "$gnupg"
 }

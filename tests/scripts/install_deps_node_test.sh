@@ -84,7 +84,7 @@ EOF
 
 for case in "${cases[@]}"; do
   IFS='|' read -r name node npm missing arch apt_fail runs want_calls want_node want_status <<<"$case"
-  machine=$(mktemp -d)
+  machine=$(mktemp -d -t tovaru-node-choice.XXXXXX)
   make_machine "$machine" "$node" "$npm" "$arch"
   for ((run = 1; run <= runs; run++)); do
     : >"$machine/calls"

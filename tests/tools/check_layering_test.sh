@@ -35,7 +35,7 @@ cases=(
 
 for case in "${cases[@]}"; do
   IFS='|' read -r file line expected <<<"$case"
-  tree=$(mktemp -d)
+  tree=$(mktemp -d -t tovaru-layering.XXXXXX)
   mkdir -p "$tree/$(dirname "$file")"
   printf '%s\n' "$line" >"$tree/$file"
   if "$check" "$tree" >/dev/null; then verdict=pass; else verdict=fail; fi

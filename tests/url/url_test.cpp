@@ -168,6 +168,8 @@ TEST(UrlOrigin, SameOriginComparesTheTupleAndNothingElse) {
 TEST(UrlOrigin, OriginTextLeavesOutTheDefaultPort) {
     EXPECT_EQ(Url::parse("https://t.test:443/a?b")->origin_text(), "https://t.test");
     EXPECT_EQ(Url::parse("https://t.test:8443/a")->origin_text(), "https://t.test:8443");
+    EXPECT_EQ(Url::parse("https://T.Test:8443/app?x#y")->origin_text(), "https://t.test:8443");
+    EXPECT_EQ(Url::parse("http://t.test:80/")->origin_text(), "http://t.test");
     EXPECT_EQ(Url::parse("blob:https://t.test/x")->origin_text(), "https://t.test");
     EXPECT_EQ(Url::parse("about:blank")->origin_text(), "null");
     EXPECT_EQ(Url::parse("http://[::1]:81/")->origin_text(), "http://[::1]:81");

@@ -2,6 +2,7 @@
 
 import crypto from 'node:crypto';
 
+import { wait_app_page } from './fixture.mjs';
 import { service } from './service.mjs';
 
 export { App, make_home, start_app } from './app.mjs';
@@ -12,17 +13,13 @@ export {
     activation_token, badge_updates, blur_all, clipboard_text, on_wayland, sway_windows, swaymsg, bus_events, bus_mark, click_at, focus_window, focused_window,
     screenshot, wait_bus_event, window_geometry, windows_of, xdotool,
 } from './desktop.mjs';
+export { app, page_eval, set_app, use_app, wait_app_page } from './fixture.mjs';
 export { service } from './service.mjs';
 export { sleep, wait_for } from './wait.mjs';
 
 // base64url(SHA-256(text)) without padding: the S256 challenge of a verifier.
 export function s256(text) {
     return crypto.createHash('sha256').update(text, 'ascii').digest('base64url');
-}
-
-// The app page has loaded in the window (a top-level report from "/app").
-export function wait_app_page(options = {}) {
-    return service.wait_report({ page: 'app', event: 'load', top: true }, options);
 }
 
 // Brings the window back to "/app" unless the service's "/app" is the page

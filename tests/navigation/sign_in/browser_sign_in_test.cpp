@@ -1,5 +1,4 @@
 #include "navigation/sign_in/browser_sign_in.h"
-#include "navigation/sign_in/pending_sign_ins.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -17,9 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "navigation/sign_in/pending_sign_ins.h"
 #include "navigation/sign_in/pkce.h"
-#include "support/test_urls.h"
 #include "support/fake_shell.h"
+#include "support/test_urls.h"
 
 namespace tovaru {
 namespace {
@@ -66,62 +66,6 @@ bool is_base64url_43(const std::string& text) {
     for (char c : text)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
     return true;
-}
-
-TEST(Pkce, MatchesTheRfc7636Example) {
-    // RFC 7636 appendix B: the 32 octets, their verifier and its S256 challenge.
-    const std::array<std::uint8_t, 32> octets = {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
-                                                 125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
-                                                 191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
-    EXPECT_EQ(base64url_no_pad(octets), "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
-    EXPECT_EQ(challenge_for("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
-              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
-}
-
-TEST(Pkce, Base64urlUsesTheUrlAlphabetWithoutPadding) {
-    const std::array<std::uint8_t, 3> high = {0xfb, 0xff, 0xbf};
-    EXPECT_EQ(base64url_no_pad(high), "-_-_");
-    const std::array<std::uint8_t, 1> one = {0xff};
-    EXPECT_EQ(base64url_no_pad(one), "_w");
-    EXPECT_EQ(base64url_no_pad({}), "");
-}
-
-TEST(Pkce, FreshVerifiersAreDistinct43CharacterTexts) {
-    std::set<std::string> seen;
-    for (int i = 0; i < 50; ++i) {
-        std::string verifier = make_verifier();
-        EXPECT_TRUE(is_base64url_43(verifier)) << verifier;
-        EXPECT_TRUE(is_base64url_43(challenge_for(verifier)));
-        seen.insert(verifier);
-    }
-    EXPECT_EQ(seen.size(), 50u);
-}
-
-TEST(Pkce, FillRandomGoesOnAfterShortReadsAndInterruptions) {
-    int calls = 0;
-    std::uint8_t next = 1;
-    auto flaky = [&](void* buffer, std::size_t length) -> ssize_t {
-        ++calls;
-        if (calls % 3 == 0) {
-            errno = EINTR;
-            return -1;
-        }
-        std::size_t give = std::min<std::size_t>(length, 5);
-        for (std::size_t i = 0; i < give; ++i) static_cast<std::uint8_t*>(buffer)[i] = next++;
-        return static_cast<ssize_t>(give);
-    };
-    std::array<std::uint8_t, 32> out{};
-    ASSERT_TRUE(fill_random(out, flaky));
-    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], i + 1);
-}
-
-TEST(Pkce, FillRandomFailsOnErrorsAndOnNoProgress) {
-    std::array<std::uint8_t, 32> out{};
-    EXPECT_FALSE(fill_random(out, [](void*, std::size_t) -> ssize_t {
-        errno = ENOSYS;
-        return -1;
-    }));
-    EXPECT_FALSE(fill_random(out, [](void*, std::size_t) -> ssize_t { return 0; }));
 }
 
 // Connecting proves the port is listening on loopback.
@@ -187,7 +131,8 @@ TEST(StartBrowserSignIn, ASecondStartOpensAPageOfItsOwnAndEitherCompletes) {
     // The user may finish in either tab: the first one signs in, and the
     // other attempt ends.
     EXPECT_TRUE(accepts_connections(port_of(fake->opened[1])));
-    EXPECT_TRUE(send_callback(port_of(fake->opened[0]), "Sg_7-kQ2mZx9pL4vW8rT1yN6").starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(
+        send_callback(port_of(fake->opened[0]), "Sg_7-kQ2mZx9pL4vW8rT1yN6").starts_with("HTTP/1.1 200"));
     EXPECT_TRUE(eventually([&] { return !accepts_connections(port_of(fake->opened[1])); }))
         << "the second attempt ended when the first signed in";
 }

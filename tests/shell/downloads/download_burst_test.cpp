@@ -5,157 +5,60 @@
 #include <string>
 #include <vector>
 
-#include "shell/downloads/download_speech.h"
-#include "shell/downloads/finished_notices.h"
-
 namespace tovaru::shell {
 namespace {
 
-// Records what a window would say while a list reports its downloads.
-struct Spoken : DownloadObserver {
-    DownloadSpeech speech{download_texts(Language::english)};
-    std::vector<std::string> lines;
-    void download_changed(const Download& download) override {
-        if (auto line = speech.on_change(download); !line.empty()) lines.push_back(line);
-    }
-};
+using Moment = DownloadBurst::Moment;
 
-struct Posted : Notifier {
-    std::vector<std::string> bodies;
-    std::vector<NotificationAction> buttons;
-    void post(const std::string& title, const std::string& body) override { bodies.push_back(title + ": " + body); }
-    void post(const std::string& title, const std::string& body, NotificationAction action) override {
-        post(title, body);
-        buttons.push_back(std::move(action));
-    }
-};
-
-// Each request to the file manager, with the files it shows.
-struct Viewer : FileViewer {
-    std::vector<std::vector<std::string>> shown;
-    void show_files(const std::vector<std::string>& paths) override { shown.push_back(paths); }
-};
-
-TEST(DownloadSpeech, ABurstsStartAndEveryEndAreAnnounced) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> expected;
-        void (*run)(DownloadList&);
-    };
-    const Case cases[] = {
-        {"one finishes",
-         {"Downloading \u201Creport.pdf\u201D", "\u201Creport.pdf\u201D downloaded"},
-         [](DownloadList& list) { list.finished(list.start("main", "report.pdf", {}), "/d/report.pdf"); }},
-        {"one fails",
-         {"Downloading \u201Ca.zip\u201D", "a.zip: connection lost"},
-         [](DownloadList& list) {
-             list.failed(list.start("main", "a.zip", {}), "main", "a.zip", DownloadFailure::network,
-                         "a.zip: connection lost");
-         }},
-        {"one lands under another name than it started with",
-         {"Downloading \u201Csame.bin\u201D", "\u201Csame (2).bin\u201D downloaded"},
-         [](DownloadList& list) { list.finished(list.start("main", "same.bin", {}), "/d/same (2).bin"); }},
-        {"three overlap, one fails: each end as it comes, the last with the tally",
-         {"Downloading \u201Ca\u201D", "\u201Ca\u201D downloaded", "b: disk full.",
-          "\u201Cc\u201D downloaded. 2 downloads finished, 1 failed"},
-         [](DownloadList& list) {
-             auto a = list.start("main", "a", {});
-             auto b = list.start("main", "b", {});
-             list.finished(a, "/d/a");
-             auto c = list.start("main", "c", {});
-             list.failed(b, "main", "b", DownloadFailure::disk_full, "b: disk full.");
-             list.finished(c, "/d/c");
-         }},
-        {"a failure that never started, amid a burst, is heard and counted",
-         {"Downloading \u201Ca\u201D", "b: no folder.",
-          "\u201Ca\u201D downloaded. 1 download finished, 1 failed"},
-         [](DownloadList& list) {
-             auto a = list.start("main", "a", {});
-             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder.");
-             list.finished(a, "/d/a");
-         }},
-        {"one that never started, alone: its reason only",
-         {"b: no folder."},
-         [](DownloadList& list) {
-             list.failed(0, "main", "b", DownloadFailure::folder_missing, "b: no folder.");
-         }},
-        {"many fail: each, then how many",
-         {"Downloading \u201Ca\u201D", "a: lost.", "b: lost.", "c: lost. 3 downloads failed"},
-         [](DownloadList& list) {
-             auto a = list.start("main", "a", {});
-             auto b = list.start("main", "b", {});
-             auto c = list.start("main", "c", {});
-             list.failed(a, "main", "a", DownloadFailure::network, "a: lost.");
-             list.failed(b, "main", "b", DownloadFailure::network, "b: lost.");
-             list.failed(c, "main", "c", DownloadFailure::network, "c: lost.");
-         }},
-        {"a cancel is heard by its name",
-         {"Downloading \u201Ca\u201D", "\u201Ca\u201D cancelled"},
-         [](DownloadList& list) {
-             list.failed(list.start("main", "a", {}), "main", "a", DownloadFailure::cancelled, "a: cancelled");
-         }},
-        {"a finish while another runs, then that one cancelled",
-         {"Downloading \u201Cbig.iso\u201D", "\u201Creport.pdf\u201D downloaded",
-          "\u201Cbig.iso\u201D cancelled. 1 download finished"},
-         [](DownloadList& list) {
-             auto big = list.start("main", "big.iso", {});
-             list.finished(list.start("main", "report.pdf", {}), "/d/report.pdf");
-             list.failed(big, "main", "big.iso", DownloadFailure::cancelled, "big.iso: cancelled");
-         }},
-        {"only cancels: no tally",
-         {"Downloading \u201Ca\u201D", "\u201Ca\u201D cancelled", "\u201Cb\u201D cancelled"},
-         [](DownloadList& list) {
-             auto a = list.start("main", "a", {});
-             auto b = list.start("main", "b", {});
-             list.failed(a, "main", "a", DownloadFailure::cancelled, "a: cancelled");
-             list.failed(b, "main", "b", DownloadFailure::cancelled, "b: cancelled");
-         }},
-        {"two bursts are two pairs",
-         {"Downloading \u201Ca\u201D", "\u201Ca\u201D downloaded", "Downloading \u201Cb\u201D",
-          "\u201Cb\u201D downloaded"},
-         [](DownloadList& list) {
-             list.finished(list.start("main", "a", {}), "/d/a");
-             list.finished(list.start("main", "b", {}), "/d/b");
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        DownloadList list;
-        Spoken spoken;
-        list.add_observer(spoken);
-        c.run(list);
-        EXPECT_EQ(spoken.lines, c.expected);
-    }
+Download running(Download::Id id, std::uint64_t received = 0) {
+    Download download;
+    download.id = id;
+    download.received = received;
+    return download;
 }
 
-TEST(FinishedNotices, OneNoticePerBurstWhileTheWindowIsNotFocused) {
-    Posted posted;
-    Viewer viewer;
-    bool focused = false;
-    FinishedNotices notices(posted, viewer, download_texts(Language::english),
-                            [&](const std::string&) { return focused; });
-    DownloadList list;
-    list.add_observer(notices);
-    list.finished(list.start("main", "report.pdf", {}), "/d/report.pdf");
-    auto a = list.start("main", "a", {});
-    auto b = list.start("main", "b", {});
-    auto c = list.start("main", "c", {});
-    list.finished(a, "/d/a");
-    list.failed(b, "main", "b", DownloadFailure::network, "b: lost");
-    list.finished(c, "/d/c");
-    // Failures alone are FailureNotices' to say.
-    list.failed(list.start("main", "x", {}), "main", "x", DownloadFailure::network, "x: lost");
-    focused = true;
-    list.finished(list.start("main", "seen.pdf", {}), "/d/seen.pdf");
-    EXPECT_EQ(posted.bodies, (std::vector<std::string>{"Downloaded: report.pdf", "Downloaded: 2 files"}));
-    // Each offers Show in Folder, which shows every file the burst finished,
-    // in one request; nothing is shown until the user asks.
-    ASSERT_EQ(posted.buttons.size(), 2u);
-    EXPECT_EQ(posted.buttons[1].label, "Show in Folder");
-    EXPECT_TRUE(viewer.shown.empty());
-    posted.buttons[1].run();
-    posted.buttons[0].run();
-    EXPECT_EQ(viewer.shown, (std::vector<std::vector<std::string>>{{"/d/a", "/d/c"}, {"/d/report.pdf"}}));
+Download finished(Download::Id id, std::string name) {
+    Download download = running(id);
+    download.state = DownloadState::finished;
+    download.path = "/d/" + name;
+    download.name = std::move(name);
+    return download;
+}
+
+Download failed(Download::Id id, DownloadFailure why, std::string message) {
+    Download download = running(id);
+    download.state = DownloadState::failed;
+    download.reason = why;
+    download.message = std::move(message);
+    return download;
+}
+
+// What the burst's speech and notices build on: the moment each report
+// is, an end reported twice counted once, and the tallies of the burst
+// that ended (what the speech tests in download_speech_test.cpp hear).
+TEST(DownloadBurst, MarksItsMomentsOnceEachAndTalliesTheBurstThatEnded) {
+    DownloadBurst burst;
+    EXPECT_EQ(burst.follow(running(1)), Moment::began);
+    EXPECT_EQ(burst.follow(running(1, 100)), Moment::none) << "progress says nothing";
+    EXPECT_EQ(burst.follow(running(2)), Moment::none) << "a second one joins the burst";
+    EXPECT_EQ(burst.follow(finished(1, "a")), Moment::one_ended);
+    EXPECT_EQ(burst.follow(finished(1, "a")), Moment::none) << "an end heard twice counts once";
+    EXPECT_EQ(burst.follow(failed(3, DownloadFailure::cancelled, "c: cancelled")), Moment::one_ended)
+        << "one that never ran joins the burst under way";
+    EXPECT_EQ(burst.follow(failed(2, DownloadFailure::network, "b: lost")), Moment::ended);
+    EXPECT_EQ(burst.finished_names(), std::vector<std::string>{"a"});
+    EXPECT_EQ(burst.finished_paths(), std::vector<std::string>{"/d/a"});
+    EXPECT_EQ(burst.failed(), 1u) << "a cancel is not a failure";
+    EXPECT_EQ(burst.ended(), 3u);
+    EXPECT_EQ(burst.last_failure(), "b: lost");
+
+    // The next report starts a new burst with tallies of its own; one that
+    // never ran, alone, is a burst that begins and ends at once.
+    EXPECT_EQ(burst.follow(failed(4, DownloadFailure::folder_missing, "d: no folder")), Moment::ended);
+    EXPECT_TRUE(burst.finished_names().empty());
+    EXPECT_EQ(burst.failed(), 1u);
+    EXPECT_EQ(burst.ended(), 1u);
+    EXPECT_EQ(burst.last_failure(), "d: no folder");
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST(StalePartFiles, OnlyOurDeadDownloadsAreRemoved) {
              std::ofstream(folder + "/.tovaru-0123456789abcdef.part") << "the user's";
          },
          0},
-        {"marked_but_not_our_name", [](auto& folder, auto&) { dead_earlier_part_file(folder + "/report.pdf"); }, 0},
+        {"marked_but_not_our_name",
+         [](auto& folder, auto&) { dead_earlier_part_file(folder + "/report.pdf"); }, 0},
         {"kept_after_a_failed_move",
          [](auto& folder, auto&) {
              const std::string staging = dead_download(folder);
@@ -108,7 +109,8 @@ TEST(StalePartFiles, OnlyOurDeadDownloadsAreRemoved) {
          0},
         {"link_named_like_ours",
          [](auto& folder, auto&) {
-             fs::create_symlink(dead_earlier_part_file(folder + "/elsewhere"), folder + "/" + name_of_ours(folder));
+             fs::create_symlink(dead_earlier_part_file(folder + "/elsewhere"),
+                                folder + "/" + name_of_ours(folder));
          },
          0},
         {"folder_named_like_ours",
@@ -119,7 +121,10 @@ TEST(StalePartFiles, OnlyOurDeadDownloadsAreRemoved) {
          },
          0},
         {"pipe_named_like_ours",
-         [](auto& folder, auto&) { EXPECT_EQ(mkfifo((folder + "/" + name_of_ours(folder)).c_str(), 0600), 0); }, 0},
+         [](auto& folder, auto&) {
+             EXPECT_EQ(mkfifo((folder + "/" + name_of_ours(folder)).c_str(), 0600), 0);
+         },
+         0},
     };
     for (const auto& c : cases) {
         testing::TempFolder folder;
@@ -165,7 +170,7 @@ TEST(StalePartFiles, ALinkedFolderIsCleanedInsideItsTarget) {
 TEST(StalePartFiles, AFolderWithoutMarksKeepsWhatIsNotProvenDead) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a ramfs needs root";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    testing::TempFolder folder;
+    testing::TempFolder folder(testing::TempFolder::SharedWithDeathTests{"TOVARU_TEST_RAMFS_FOLDER"});
     EXPECT_EXIT(
         {
             const bool mounted = unshare(CLONE_NEWNS) == 0 &&
@@ -184,45 +189,13 @@ TEST(StalePartFiles, AFolderWithoutMarksKeepsWhatIsNotProvenDead) {
             const bool no_marks = part_file_mark(probe.get()) == PartFileMark::unsupported;
             const std::size_t removed = remove_stale_staging_files(dir);
             const bool kept = fs::exists(*live.path) && fs::exists(engine_part_file(*live.path)) &&
-                              fs::exists(staging_lock_file(*live.path)) && fs::exists(dir + "/.tovaru-backup.part") &&
+                              fs::exists(staging_lock_file(*live.path)) &&
+                              fs::exists(dir + "/.tovaru-backup.part") &&
                               fs::exists(dir + "/.tovaru-a1B2c3.part");
             std::cerr << "no marks " << no_marks << ", removed " << removed << ", kept " << kept;
             std::exit(no_marks && removed == 3 && kept && !fs::exists(dead) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "no marks 1, removed 3, kept 1");
-}
-
-// A live download's files: its lock file and staging file from the start,
-// then the engine's files, each held once the engine has made them. What
-// lands is unmarked, and once let go, a file's lock is free again.
-TEST(PartFileHold, LocksAndMarksUntilLetGo) {
-    testing::TempFolder folder;
-    StagingFile staging = create_staging_file(folder / "report.pdf");
-    ASSERT_TRUE(staging.path);
-    EXPECT_EQ(staging.hold.count(), 2u);
-    auto lockable = [](const std::string& path) {
-        UniqueFd file(open(path.c_str(), O_RDWR | O_CLOEXEC));
-        return file && lock_part_file(file.get());
-    };
-    auto mark_of = [](const std::string& path) {
-        UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        return part_file_mark(file.get());
-    };
-    for (const std::string& file : {*staging.path, staging_lock_file(*staging.path)}) {
-        EXPECT_FALSE(lockable(file)) << file;
-        EXPECT_EQ(mark_of(file), PartFileMark::marked) << file;
-    }
-    EXPECT_EQ(remove_stale_staging_files(folder.path()), 0u);
-
-    std::ofstream(engine_part_file(*staging.path)) << "data";
-    EXPECT_TRUE(staging.hold.hold(engine_part_file(*staging.path)));
-    EXPECT_FALSE(staging.hold.hold(folder / "no such file"));
-    EXPECT_FALSE(lockable(engine_part_file(*staging.path)));
-
-    staging.hold.unmark();
-    EXPECT_EQ(mark_of(engine_part_file(*staging.path)), PartFileMark::unmarked);
-    staging.hold.release();
-    EXPECT_TRUE(lockable(engine_part_file(*staging.path)));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 
 #include "shell/api/builder.h"
 #include "shell/assembly/gtk/shell_app_handle.h"
+#include "support/child_processes.h"
+#include "support/temp_folder.h"
 
 namespace tovaru::testing {
 namespace {
@@ -18,18 +20,23 @@ class ShellApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovaru-app-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        m_folder = pattern;
+        // The children's application leaves its engine processes to this
+        // process, which stops them before it removes the folder they write to.
+        adopt_orphaned_descendants();
+        m_folder.emplace(TempFolder::SharedWithDeathTests{"TOVARU_TEST_APP_FOLDER"});
+        ASSERT_FALSE(m_folder->path().empty());
         for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-            setenv(variable, m_folder.c_str(), 1);
+            setenv(variable, m_folder->path().c_str(), 1);
         }
         // Parallel test processes leave the display pointing at accessibility
         // buses that are gone, and GTK warns about that on stderr, which
         // these cases read.
         setenv("NO_AT_BRIDGE", "1", 1);
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override {
+        end_child_processes();
+        m_folder.reset();
+    }
 
     static void run_with_hook(shell::SetupHook hook) {
         auto builder = shell::Builder::create();
@@ -45,7 +52,7 @@ protected:
         built.app->run();
     }
 
-    std::string m_folder;
+    std::optional<TempFolder> m_folder;
 };
 
 TEST_F(ShellApplicationTest, ClosingTheLastWindowEndsTheProcessWithStatusZero) {

@@ -1,3 +1,5 @@
+#include "shell/downloads/gtk/download_signals.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,8 @@
 #include "base/unique_fd.h"
 #include "shell/downloads/download_folder.h"
 #include "shell/downloads/part_file_hold.h"
-#include "support/gtk/live_shell.h"
+#include "shell/view/gtk/view_callbacks.h"
+#include "support/gtk/live_web_context.h"
 
 namespace tovaru::testing {
 namespace {
@@ -46,19 +49,33 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    // Loads the loopback attachment in a window whose handler picks `destination`.
+    // Loads the loopback attachment in a view whose handler picks
+    // `destination`, with the download signals connected to the context
+    // as the assembly connects them.
     std::shared_ptr<RecordingDownloads> download_to(const std::string& label,
                                                     const std::string& destination) {
-        auto& live = LiveShell::get();
+        auto& live = LiveWebContext::get();
+        static shell::DownloadList list;
+        static const bool connected = [&] {
+            shell::gtk::connect_download_signals(live.context(),
+                                                 {&list, shell::download_texts(Language::english),
+                                                  [](const std::string&, shell::WindowMessage) {},
+                                                  [](const std::string&, const std::string&) {}});
+            return true;
+        }();
+        (void)connected;
         auto downloads = std::make_shared<RecordingDownloads>(destination);
-        auto description = LiveShell::spec_for(label, "plain.html");
-        description.callbacks.downloads = downloads;
-        EXPECT_EQ(live.shell().create_window(description), "");
-        auto window = live.shell().app()->window(label);
-        spin_until([&] { return window->current_url() == "tovaru://localhost/plain.html"; });
-        window->navigate(live.loopback_origin() + "/download");
+        auto [window, web_view] = live.open_view();
+        shell::gtk::ViewCallbacks callbacks;
+        callbacks.label = label;
+        callbacks.downloads = downloads;
+        shell::gtk::ViewState state(web_view, std::move(callbacks));
+        // The user's own load, as a typed address would be.
+        const std::string url = live.loopback_origin() + "/download";
+        state.consent.user_load(url);
+        webkit_web_view_load_uri(web_view, url.c_str());
         EXPECT_TRUE(spin_until([&] { return !downloads->finished.empty(); }));
-        live.close(label);
+        gtk_widget_destroy(GTK_WIDGET(window));
         return downloads;
     }
 
@@ -77,7 +94,7 @@ TEST_F(DownloadSignalsTest, TheHandlerPicksTheDestinationAndHearsOfTheEndWithout
     const std::string destination = m_folder + "/chosen.pdf";
     auto downloads = download_to("download", destination);
     ASSERT_EQ(downloads->requested.size(), 1u);
-    EXPECT_EQ(downloads->requested[0].url.str(), LiveShell::get().loopback_origin() + "/download");
+    EXPECT_EQ(downloads->requested[0].url.str(), LiveWebContext::get().loopback_origin() + "/download");
     EXPECT_EQ(std::filesystem::path(downloads->requested[0].proposed_path).filename(), "report.pdf");
     // The folder the proposal was made in goes to the handler with it.
     EXPECT_EQ(downloads->requested[0].download_folder, shell::find_download_folder());

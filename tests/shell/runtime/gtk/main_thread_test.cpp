@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/gtk/live_shell.h"
+#include "support/gtk/spin_main_loop.h"
+#include "support/gtk/test_display.h"
 
 namespace tovaru::testing {
 namespace {
@@ -16,7 +17,7 @@ using shell::gtk::ask_main_thread;
 using shell::gtk::run_on_main_thread;
 
 TEST(MainThread, RequestsFromAWorkerRunInCallOrderOnTheMainThread) {
-    LiveShell::get();  // marks this thread as the main thread
+    start_gtk_with_folders_of_its_own("tovaru-runtime-gtk");  // marks this thread as the main thread
     std::vector<int> order;
     std::vector<bool> on_main;
     std::thread worker([&] {
@@ -34,7 +35,7 @@ TEST(MainThread, RequestsFromAWorkerRunInCallOrderOnTheMainThread) {
 }
 
 TEST(MainThread, QueriesAreAnsweredInlineOnTheMainThreadAndAwaitedElsewhere) {
-    LiveShell::get();
+    start_gtk_with_folders_of_its_own("tovaru-runtime-gtk");
     // Inline: no loop iteration is needed, so this would hang if it posted.
     EXPECT_EQ(ask_main_thread<int>([] { return std::optional<int>(7); }), 7);
 

@@ -240,7 +240,8 @@ TEST_F(StatusNotifierTrayTest, TheTooltipCountsTheDownloadsThatRun) {
     EXPECT_EQ(m_watcher->property("ToolTip"), "('', @a(iiay) [], 'Tovaru', '2 downloads running')");
     tray->set_count(3);
     ASSERT_TRUE(testing::spin_until([&] { return m_watcher->signals.size() == 3; }));
-    EXPECT_EQ(m_watcher->property("ToolTip"), "('', @a(iiay) [], 'Tovaru', '3 unread\\n2 downloads running')");
+    EXPECT_EQ(m_watcher->property("ToolTip"),
+              "('', @a(iiay) [], 'Tovaru', '3 unread\\n2 downloads running')");
     // Progress alone changes nothing in the tooltip; none running takes the line away.
     downloads->show_downloads({2, 0.75});
     downloads->show_downloads({0, 1.0});

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/gtk/live_shell.h"
+#include "support/gtk/live_schemes.h"
 
 namespace tovaru::testing {
 namespace {
@@ -24,19 +24,16 @@ class AssetSchemeTest : public ::testing::TestWithParam<AssetCase> {};
 
 TEST_P(AssetSchemeTest, ServesOnlyTheAssetsUnderTheAssetHost) {
     const auto& c = GetParam();
-    auto& live = LiveShell::get();
-    const std::string label = std::string("asset-") + c.name;
-    ASSERT_EQ(live.open(label, c.url), "");
-    auto window = live.shell().app()->find_window(label);
+    auto view = LiveSchemes::get().open(std::string("asset-") + c.name, c.url);
     WebKitURIResponse* response = nullptr;
     ASSERT_TRUE(spin_until([&] {
-        WebKitWebResource* resource = webkit_web_view_get_main_resource(window->web_view());
+        WebKitWebResource* resource = webkit_web_view_get_main_resource(view.web_view);
         response = resource ? webkit_web_resource_get_response(resource) : nullptr;
-        return response && !webkit_web_view_is_loading(window->web_view());
+        return response && !webkit_web_view_is_loading(view.web_view);
     }));
     EXPECT_EQ(webkit_uri_response_get_status_code(response), c.status);
     EXPECT_STREQ(webkit_uri_response_get_mime_type(response), c.mime_type);
-    live.close(label);
+    LiveSchemes::close(view);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AssetSchemeTest, ::testing::ValuesIn(kAssetCases),

@@ -2,24 +2,22 @@
 
 #include <optional>
 
-#include "support/gtk/live_shell.h"
+#include "support/gtk/live_schemes.h"
 
 namespace tovaru::testing {
 namespace {
 
 TEST(NavigationSignals, EveryRequestFramesIncludedPassesTheHookAndCancelKeepsThePage) {
-    auto& live = LiveShell::get();
     auto asked = std::make_shared<std::vector<std::string>>();
-    auto description = LiveShell::spec_for("navigation", "framed.html");
+    auto callbacks = LiveSchemes::callbacks_for("navigation");
     auto frame_request = std::make_shared<std::optional<shell::NavigationRequest>>();
-    description.callbacks.on_navigation = [asked, frame_request](const shell::NavigationRequest& request) {
+    callbacks.on_navigation = [asked, frame_request](const shell::NavigationRequest& request) {
         asked->push_back(request.url.original());
         if (request.url.query() == "in-frame") *frame_request = request;
         return request.url.query() == "blocked" ? shell::NavigationVerdict::cancel
                                                 : shell::NavigationVerdict::allow;
     };
-    ASSERT_EQ(live.shell().create_window(description), "");
-    auto window = live.shell().app()->window("navigation");
+    auto view = LiveSchemes::get().open("framed.html", std::move(callbacks));
     auto seen = [&](const std::string& url) {
         return std::find(asked->begin(), asked->end(), url) != asked->end();
     };
@@ -30,11 +28,11 @@ TEST(NavigationSignals, EveryRequestFramesIncludedPassesTheHookAndCancelKeepsThe
     EXPECT_EQ((*frame_request)->gesture, shell::UserGesture::none);
     EXPECT_EQ((*frame_request)->frame, shell::RequestFrame::subframe);
 
-    window->navigate("tovaru://localhost/plain.html?blocked");
+    webkit_web_view_load_uri(view.web_view, "tovaru://localhost/plain.html?blocked");
     ASSERT_TRUE(spin_until([&] { return seen("tovaru://localhost/plain.html?blocked"); }));
     spin_until([] { return false; }, 300);
-    EXPECT_EQ(window->current_url(), "tovaru://localhost/framed.html");
-    live.close("navigation");
+    EXPECT_EQ(view.uri(), "tovaru://localhost/framed.html");
+    LiveSchemes::close(view);
 }
 
 struct NewWindowCase {
@@ -46,29 +44,24 @@ struct NewWindowCase {
 class NewWindowTest : public ::testing::TestWithParam<NewWindowCase> {};
 
 TEST_P(NewWindowTest, NeverMakesASecondViewAndLoadsOnlyWhenAsked) {
-    auto& live = LiveShell::get();
     const auto& c = GetParam();
     auto requested = std::make_shared<std::vector<std::string>>();
-    const std::string label = c.name;
-    auto description = LiveShell::spec_for(label, "plain.html");
-    description.callbacks.on_new_window = [requested,
-                                           verdict = c.verdict](const shell::NavigationRequest& request) {
+    auto callbacks = LiveSchemes::callbacks_for(c.name);
+    callbacks.on_new_window = [requested, verdict = c.verdict](const shell::NavigationRequest& request) {
         requested->push_back(request.url.original());
         return verdict;
     };
-    ASSERT_EQ(live.shell().create_window(description), "");
-    auto window = live.shell().app()->find_window(label);
+    auto view = LiveSchemes::get().open("plain.html", std::move(callbacks));
     // Lets the page's script ask for a window without a user's click.
-    webkit_settings_set_javascript_can_open_windows_automatically(
-        webkit_web_view_get_settings(window->web_view()), TRUE);
-    window->navigate(std::string("tovaru://localhost/popup.html?") + c.name);
+    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view.web_view),
+                                                                  TRUE);
+    webkit_web_view_load_uri(view.web_view, (std::string("tovaru://localhost/popup.html?") + c.name).c_str());
     ASSERT_TRUE(spin_until([&] { return !requested->empty(); }));
     EXPECT_EQ(requested->front(), std::string("tovaru://localhost/plain.html?") + c.name);
-    spin_until([&] { return window->current_url() == c.expected_url; }, 2000);
-    EXPECT_EQ(window->current_url(), c.expected_url);
+    spin_until([&] { return view.uri() == c.expected_url; }, 2000);
+    EXPECT_EQ(view.uri(), c.expected_url);
     EXPECT_EQ(requested->size(), 1u) << "asked once, whichever way the page asked";
-    EXPECT_EQ(live.shell().app()->window_count(), 1u);
-    live.close(label);
+    LiveSchemes::close(view);
 }
 
 const NewWindowCase kNewWindowCases[] = {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/gtk/spin_main_loop.h"
@@ -66,7 +66,8 @@ TEST_F(MessageBarTest, AnAlertNamedByItsTextWithItsButtonsInOrderThatRunOnce) {
     gtk_widget_grab_focus(GTK_WIDGET(web_view));
     bar().show({MessageKind::warning,
                 "The service keeps redirecting.",
-                {{"Try Again", [&] { ran.push_back("again"); }}, {"Open in Browser", [&] { ran.push_back("open"); }}}});
+                {{"Try Again", [&] { ran.push_back("again"); }},
+                 {"Open in Browser", [&] { ran.push_back("open"); }}}});
     ASSERT_TRUE(spin_until([&] { return gtk_widget_get_mapped(widget); }));
     AtkObject* accessible = gtk_widget_get_accessible(widget);
     EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_ALERT);
@@ -104,7 +105,8 @@ TEST_F(MessageBarTest, CloseAndEscPutItAwayWithoutActing) {
 // The buttons in the order a user meets them, sorted on screen; the
 // allocation is there once the bar has been laid out.
 TEST_F(MessageBarTest, ActionsComeInTheMessagesOrderOnScreenAndForTabThenClose) {
-    bar().show({MessageKind::error, "No browser could be opened.", {{"Copy Link", [] {}}, {"Try Again", [] {}}}});
+    bar().show(
+        {MessageKind::error, "No browser could be opened.", {{"Copy Link", [] {}}, {"Try Again", [] {}}}});
     ASSERT_TRUE(spin_until([&] {
         auto buttons = action_buttons();
         GtkAllocation a, b;
@@ -164,7 +166,8 @@ TEST_F(MessageBarTest, EscGivesTheFocusBackToWhereItWas) {
 TEST_F(MessageBarTest, AReplacementStaysUsableAndAPressBelongsToTheMessageItWentDownOn) {
     std::vector<std::string> opened;
     auto offer = [&](const std::string& host) {
-        bar().show({MessageKind::info, "This page wants to open " + host + ".",
+        bar().show({MessageKind::info,
+                    "This page wants to open " + host + ".",
                     {{"Open in Browser", [&opened, host] { opened.push_back(host); }}}});
     };
     offer("one.test");
@@ -203,7 +206,8 @@ TEST_F(MessageBarTest, AKeyActsOnTheMessageShownWhenTheFocusCameInAndReadsOutOne
     int alerts = 0;
     g_signal_connect_swapped(widget, "show", G_CALLBACK(+[](int* count) { ++*count; }), &alerts);
     auto offer = [&](const std::string& host) {
-        bar().show({MessageKind::info, "This page wants to open " + host + ".",
+        bar().show({MessageKind::info,
+                    "This page wants to open " + host + ".",
                     {{"Open in Browser", [&opened, host] { opened.push_back(host); }}}});
     };
     offer("shown.test");
@@ -222,10 +226,14 @@ TEST_F(MessageBarTest, AKeyActsOnTheMessageShownWhenTheFocusCameInAndReadsOutOne
 
 TEST_F(MessageBarTest, AQuestionShownOverComesBackWhenTheMessageOverItGoes) {
     std::vector<std::string> answers;
-    bar().show({MessageKind::warning, "This page wants to download several files",
-                {{"Allow", [&answers] { answers.push_back("allow"); }}, {"Block", [] {}}}, "downloads"});
-    bar().show({MessageKind::info, "This page wants to open a.test.", {{"Open in Browser", [] {}}}, "held-back"});
-    bar().show({MessageKind::info, "This page wants to open b.test.", {{"Open in Browser", [] {}}}, "held-back"});
+    bar().show({MessageKind::warning,
+                "This page wants to download several files",
+                {{"Allow", [&answers] { answers.push_back("allow"); }}, {"Block", [] {}}},
+                "downloads"});
+    bar().show(
+        {MessageKind::info, "This page wants to open a.test.", {{"Open in Browser", [] {}}}, "held-back"});
+    bar().show(
+        {MessageKind::info, "This page wants to open b.test.", {{"Open in Browser", [] {}}}, "held-back"});
     AtkObject* accessible = gtk_widget_get_accessible(widget);
     EXPECT_STREQ(atk_object_get_name(accessible), "This page wants to open b.test. (and 1 more)")
         << "an offer replaces the offer before it, not the question";
@@ -241,7 +249,8 @@ TEST_F(MessageBarTest, AFloodShowsTheLatestWithHowManyCameBeforeAndAlertsOncePer
     int alerts = 0;
     g_signal_connect_swapped(widget, "show", G_CALLBACK(+[](int* count) { ++*count; }), &alerts);
     for (const char* host : {"a.test", "b.test", "c.test", "d.test"})
-        bar().show({MessageKind::info, std::string("This page wants to open ") + host + ".", {{"Open", [] {}}}});
+        bar().show(
+            {MessageKind::info, std::string("This page wants to open ") + host + ".", {{"Open", [] {}}}});
     AtkObject* accessible = gtk_widget_get_accessible(widget);
     EXPECT_STREQ(atk_object_get_name(accessible), "This page wants to open d.test. (and 3 more)");
     EXPECT_EQ(alerts, 1) << "the first is heard at once, the rest wait";
@@ -264,7 +273,8 @@ TEST_F(MessageBarTest, NoTextWidensTheWindow) {
     bar().show({MessageKind::info, "Short.", {{"Open in Browser", [] {}}}});
     GtkRequisition before{};
     gtk_widget_get_preferred_size(GTK_WIDGET(window), &before, nullptr);
-    bar().show({MessageKind::info, "This page wants to open " + std::string(1400, 'x') + ".test.",
+    bar().show({MessageKind::info,
+                "This page wants to open " + std::string(1400, 'x') + ".test.",
                 {{"Open in Browser", [] {}}}});
     GtkRequisition after{};
     gtk_widget_get_preferred_size(GTK_WIDGET(window), &after, nullptr);

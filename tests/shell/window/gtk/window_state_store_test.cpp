@@ -9,15 +9,15 @@
 #include <functional>
 #include <thread>
 
-#include "support/temp_folder.h"
 #include "shell/window/window_state_file.h"
 #include "support/gtk/spin_main_loop.h"
+#include "support/temp_folder.h"
 
 namespace tovaru::shell::gtk {
 namespace {
 
-using testing::TempFolder;
 using testing::spin_until;
+using testing::TempFolder;
 
 WindowSize size_of(GtkWindow* window) {
     WindowSize size;

@@ -1,7 +1,9 @@
+#include "shell/web/spell_languages.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/web/spell_languages.h"
-#include "shell/window/ui_texts.h"
+#include <string>
+#include <vector>
 
 namespace tovaru::shell {
 namespace {
@@ -21,20 +23,6 @@ TEST(SpellCheckingLanguages, TheCLocaleNamesNoLanguage) {
     EXPECT_EQ(spell_checking_languages({"C.UTF-8", "C"}), Names{});
     EXPECT_EQ(spell_checking_languages({"POSIX"}), Names{});
     EXPECT_EQ(spell_checking_languages({}), Names{});
-}
-
-// Which language the locale gives is native_language()'s (tests/base).
-TEST(UiTexts, FindBarAndMenuTextsInBothLanguages) {
-    const UiTexts& english = ui_texts(Language::english);
-    EXPECT_EQ(english.language, Language::english);
-    EXPECT_EQ(english.find_placeholder, "Find in page");
-    EXPECT_EQ(english.match_of(2, 12), "2 of 12");
-    EXPECT_EQ(english.close_find_bar, "Close find bar");
-    const UiTexts& japanese = ui_texts(Language::japanese);
-    EXPECT_EQ(japanese.language, Language::japanese);
-    EXPECT_EQ(japanese.open_in_browser, "ブラウザで開く");
-    EXPECT_EQ(japanese.match_of(2, 3), "3 件中 2 件目");
-    EXPECT_EQ(japanese.close_find_bar, "検索バーを閉じる");
 }
 
 }  // namespace

@@ -1,29 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "support/gtk/live_shell.h"
+#include "support/gtk/live_schemes.h"
 
 namespace tovaru::testing {
 namespace {
 
 std::vector<SeenCall> seen_from(const std::string& label) {
     std::vector<SeenCall> calls;
-    for (auto& call : LiveShell::get().authority().seen()) {
+    for (auto& call : LiveSchemes::get().authority().seen()) {
         if (call.label == label) calls.push_back(call);
     }
     return calls;
 }
 
 bool handled(const std::string& label, const std::string& command) {
-    for (auto& call : LiveShell::get().handled()) {
+    for (auto& call : LiveSchemes::get().handled()) {
         if (call.label == label && call.command == command) return true;
     }
     return false;
 }
 
 TEST(CommandBridge, LocalPageUnderStrictPolicyCallsThroughTheBridge) {
-    auto& live = LiveShell::get();
-    ASSERT_EQ(live.open("local", "local.html", "window.startScriptSaw = typeof window.__TOVARU_INTERNALS__;"),
-              "");
+    auto& live = LiveSchemes::get();
+    auto view =
+        live.open("local", "local.html", "window.startScriptSaw = typeof window.__TOVARU_INTERNALS__;");
     auto report = live.wait_for_report("local");
     ASSERT_TRUE(report) << "the local page never reported";
 
@@ -47,13 +47,13 @@ TEST(CommandBridge, LocalPageUnderStrictPolicyCallsThroughTheBridge) {
     // The page goes out with its one policy header, unchanged (several
     // headers would read back joined with ", ").
     EXPECT_EQ((*report)["policy_header"], kStrictPolicy);
-    live.close("local");
+    LiveSchemes::close(view);
 }
 
 TEST(CommandBridge, FrameOfAnotherOriginIsRefusedWithItsOwnOrigin) {
-    auto& live = LiveShell::get();
+    auto& live = LiveSchemes::get();
     ASSERT_FALSE(live.loopback_origin().empty());
-    ASSERT_EQ(live.open("framed", "frame-host.html?frame=" + live.loopback_origin() + "/frame.html"), "");
+    auto view = live.open("framed", "frame-host.html?frame=" + live.loopback_origin() + "/frame.html");
     auto report = live.wait_for_report("framed");
     ASSERT_TRUE(report) << "the frame host never reported";
 
@@ -71,30 +71,29 @@ TEST(CommandBridge, FrameOfAnotherOriginIsRefusedWithItsOwnOrigin) {
     }
     EXPECT_TRUE(saw_frame_origin);
     EXPECT_FALSE(handled("framed", "echo"));
-    live.close("framed");
+    LiveSchemes::close(view);
 }
 
 TEST(CommandBridge, RemoteTopLevelPageHasTheBridgeAndIsCheckedByItsOrigin) {
-    auto& live = LiveShell::get();
-    ASSERT_EQ(live.open("remote", live.loopback_origin() + "/remote.html"), "");
+    auto& live = LiveSchemes::get();
+    auto view = live.open("remote", live.loopback_origin() + "/remote.html");
     auto report = live.wait_for_report("remote");
     ASSERT_TRUE(report) << "the remote page never reported";
     EXPECT_EQ((*report)["echo"],
               (nlohmann::json{{"ok", false}, {"error", "command echo is not allowed here"}}));
     EXPECT_FALSE(handled("remote", "echo"));
     for (auto& call : seen_from("remote")) EXPECT_EQ(call.origin, live.loopback_origin());
-    live.close("remote");
+    LiveSchemes::close(view);
 }
 
 TEST(CommandBridge, ACallMadeAtDocumentStartIsAnswered) {
-    auto& live = LiveShell::get();
-    ASSERT_EQ(live.open("early", "plain.html",
-                        "window.__TOVARU_INTERNALS__.invoke('report', { state: document.readyState });"),
-              "");
+    auto& live = LiveSchemes::get();
+    auto view = live.open("early", "plain.html",
+                          "window.__TOVARU_INTERNALS__.invoke('report', { state: document.readyState });");
     auto report = live.wait_for_report("early");
     ASSERT_TRUE(report) << "a call made before the page's own scripts was lost";
     EXPECT_EQ((*report)["state"], "loading");
-    live.close("early");
+    LiveSchemes::close(view);
 }
 
 }  // namespace
