@@ -126,6 +126,26 @@ gulong connect_owned(gpointer emitter, const char* signal,
                                               GConnectFlags(0));
 }
 
+namespace signal_detail {
+
+template <class Call>
+struct OwnedCall {
+    Call call;
+    void run() { call(); }
+};
+
+}  // namespace signal_detail
+
+// A callable kept by the connection and deleted with it, for a signal that
+// tells nothing more than that it happened (a button clicked, a widget
+// destroyed) and an action that is not a method of anything of ours.
+template <class Call>
+requires std::is_invocable_r_v<void, Call&> gulong connect_owned_call(gpointer emitter, const char* signal,
+                                                                      Call call) {
+    using Owned = signal_detail::OwnedCall<Call>;
+    return connect_owned<&Owned::run>(emitter, signal, std::make_unique<Owned>(Owned{std::move(call)}));
+}
+
 // A member function told which object spoke, then the signal's arguments.
 template <auto Method>
 gulong connect_with_emitter(typename EmitterTrampoline<Method>::EmitterType* emitter, const char* signal,

@@ -1,8 +1,10 @@
 #include "shell/web/gtk/navigation_signals.h"
 
+#include <memory>
 #include <utility>
 
 #include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/view/gtk/view_callbacks.h"
 #include "url/url.h"
 
@@ -10,11 +12,29 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
+// The handlers of one view's signals, over the view's state. Owned by the
+// view's handlers; the state belongs to the view's window, which outlives
+// the view.
+class NavigationSignals {
+public:
+    explicit NavigationSignals(ViewState& state) : m_state(state) {}
+
+    gboolean button_pressed(GdkEventButton* event);
+    gboolean key_pressed(GdkEventKey* event);
+    gboolean touched(GdkEvent* event);
+    void load_changed(WebKitLoadEvent event);
+    gboolean decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    GtkWidget* create(WebKitNavigationAction* action);
+
+private:
+    ViewState& m_state;
+};
+
 // The real input the window sees on its view, before the page does: GTK
 // runs these handlers ahead of the view's own. They decide nothing here;
 // they tell the consent what the user did.
-gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer state) {
-    auto& consent = static_cast<ViewState*>(state)->consent;
+gboolean NavigationSignals::button_pressed(GdkEventButton* event) {
+    auto& consent = m_state.consent;
     if (event->type == GDK_BUTTON_PRESS)
         consent.input_seen(UserInput::press);
     else if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
@@ -22,8 +42,8 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer state) {
     return FALSE;
 }
 
-gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+gboolean NavigationSignals::key_pressed(GdkEventKey* event) {
+    auto& state = m_state;
     // A modifier alone activates nothing in a page. A key the page left
     // alone comes to the view a second time through the window (see
     // window_actions.cpp), with the same time: it is the same press.
@@ -33,8 +53,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     return FALSE;
 }
 
-gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
-    if (event->type == GDK_TOUCH_BEGIN) static_cast<ViewState*>(state)->consent.input_seen(UserInput::press);
+gboolean NavigationSignals::touched(GdkEvent* event) {
+    if (event->type == GDK_TOUCH_BEGIN) m_state.consent.input_seen(UserInput::press);
     return FALSE;
 }
 
@@ -50,11 +70,11 @@ gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
 // the consent knows whether the user asked for it; only such a page, once
 // committed, renews what the page may do without the user (a reload or a
 // script's navigation does not).
-void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+void NavigationSignals::load_changed(WebKitLoadEvent event) {
+    auto& state = m_state;
     state.main_frame_provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
     if (event == WEBKIT_LOAD_STARTED) {
-        const gchar* uri = webkit_web_view_get_uri(web_view);
+        const gchar* uri = webkit_web_view_get_uri(state.web_view());
         state.provisional_user_made = uri && state.consent.made_by_user(uri);
     }
     if (event == WEBKIT_LOAD_COMMITTED && std::exchange(state.provisional_user_made, false)) {
@@ -75,7 +95,8 @@ const gchar* uri_of(WebKitNavigationAction* action) {
 // the real input seen.
 RequestOrigin origin_of(ViewState& state, WebKitNavigationAction* action, const std::string& uri) {
     const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
-    const bool clicked = type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
+    const bool clicked =
+        type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
     if (clicked && webkit_navigation_action_get_mouse_button(action) != 0) return RequestOrigin::link_click;
     const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
     // The window's own load for the user records no gesture in the engine.
@@ -100,7 +121,8 @@ std::optional<ActionRequest> request_of(ViewState& state, WebKitNavigationAction
     const RequestOrigin origin = origin_of(state, action, uri);
     NavigationRequest result{*url};
     result.gesture = origin == RequestOrigin::page ? UserGesture::none : UserGesture::present;
-    const bool main_frame_redirect = webkit_navigation_action_is_redirect(action) && state.main_frame_provisional;
+    const bool main_frame_redirect =
+        webkit_navigation_action_is_redirect(action) && state.main_frame_provisional;
     result.frame = main_frame_redirect ? RequestFrame::top_level : RequestFrame::subframe;
     // The state belongs to the view's window and outlives the decision.
     result.consent = [consent = &state.consent, origin, target = std::string(uri)] {
@@ -142,7 +164,8 @@ void decide_navigation(ViewState& state, WebKitPolicyDecision* decision) {
 }
 
 // No second view is ever made; at most the target is loaded in this one.
-void decide_new_window(WebKitWebView* web_view, ViewState& state, const std::optional<ActionRequest>& action) {
+void decide_new_window(WebKitWebView* web_view, ViewState& state,
+                       const std::optional<ActionRequest>& action) {
     const ViewCallbacks& callbacks = state.callbacks();
     if (!action || !callbacks.on_new_window) return;
     const NavigationRequest& request = action->request;
@@ -195,9 +218,8 @@ void decide_new_window(WebKitWebView* web_view, ViewState& state, const std::opt
         });
 }
 
-gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+gboolean NavigationSignals::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    auto& state = m_state;
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             decide_navigation(state, decision);
@@ -205,7 +227,7 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
             auto action = request_of(state, action_of(decision));
             webkit_policy_decision_ignore(decision);
-            decide_new_window(web_view, state, action);
+            decide_new_window(state.web_view(), state, action);
             return TRUE;
         }
         default:
@@ -217,23 +239,23 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
 
 // window.open() asks for a view here without a new-window decision first
 // (link targets get the decision and, ignored there, never come here).
-GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
-    decide_new_window(web_view, state, request_of(state, action));
+GtkWidget* NavigationSignals::create(WebKitNavigationAction* action) {
+    decide_new_window(m_state.web_view(), m_state, request_of(m_state, action));
     return nullptr;
 }
 
 }  // namespace
 
 void connect_navigation_signals(ViewState& state) {
-    // The state belongs to the view's window, which outlives the view.
     WebKitWebView* web_view = state.web_view();
-    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button_press), &state);
-    g_signal_connect(web_view, "key-press-event", G_CALLBACK(on_key_press), &state);
-    g_signal_connect(web_view, "touch-event", G_CALLBACK(on_touch), &state);
-    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), &state);
-    g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
-    g_signal_connect(web_view, "create", G_CALLBACK(on_create), &state);
+    auto owned = std::make_unique<NavigationSignals>(state);
+    NavigationSignals* signals = owned.get();
+    connect<&NavigationSignals::button_pressed>(web_view, "button-press-event", signals);
+    connect<&NavigationSignals::key_pressed>(web_view, "key-press-event", signals);
+    connect<&NavigationSignals::touched>(web_view, "touch-event", signals);
+    connect<&NavigationSignals::load_changed>(web_view, "load-changed", signals);
+    connect<&NavigationSignals::decide_policy>(web_view, "decide-policy", signals);
+    connect_owned<&NavigationSignals::create>(web_view, "create", std::move(owned));
 }
 
 }  // namespace tovaru::shell::gtk
