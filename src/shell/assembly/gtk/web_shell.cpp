@@ -209,8 +209,7 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
 
 std::string WebShell::create_window(const WindowSpec& description) {
     if (description.label.empty()) return "a window needs a label";
-    if (m_app->find_window(description.label))
-        return "a window labelled " + description.label + " already exists";
+    if (m_app->find_window(description.label)) return "a window labelled " + description.label + " already exists";
     const auto pages = resolve_pages(description);
     if (!pages) return "the first page " + description.first_page + " is not a valid address";
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "shell/downloads/download_failure.h"
 #include "shell/downloads/download_folder.h"
@@ -93,8 +93,7 @@ public:
         }
         const UserConsent::Download verdict = view.consent.download_requested(uri);
         if (verdict == UserConsent::Download::hold_and_ask) ask(view, downloads.page);
-        if (verdict == UserConsent::Download::hold || verdict == UserConsent::Download::hold_and_ask)
-            watch(view);
+        if (verdict == UserConsent::Download::hold || verdict == UserConsent::Download::hold_and_ask) watch(view);
         return verdict;
     }
 
@@ -134,8 +133,7 @@ private:
         found->second.left = true;
         auto held = std::move(found->second.held);
         found->second.held.clear();
-        for (HeldDownload& waiting : held)
-            refuse(waiting.download.get(), *waiting.state, DownloadFailure::cancelled);
+        for (HeldDownload& waiting : held) refuse(waiting.download.get(), *waiting.state, DownloadFailure::cancelled);
     }
 
     void ask(ViewState& view, std::uint64_t page) {
@@ -178,6 +176,7 @@ private:
     }
 
 public:
+
     // Something moved: the next publication goes out when the throttle allows.
     void changed() {
         if (m_timer.is_running()) return;
@@ -308,8 +307,7 @@ gboolean DownloadState::decide_destination(gchar* suggested_filename) {
     return settle_destination(download, *this, suggested);
 }
 
-gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
-                            const std::string& suggested) {
+gboolean settle_destination(WebKitDownload* download, DownloadState& held_state, const std::string& suggested) {
     DownloadState* state = &held_state;
     if (!state->url) {
         // Without a readable URL the handler cannot decide, and the engine's
@@ -321,9 +319,9 @@ gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
     // the same folder, the one the download goes to.
     const auto folder = find_download_folder();
     FolderNames names(folder.value_or(""));
-    std::string proposed =
-        propose_download_path(folder, suggested_download_name(state->url_text, suggested),
-                              [&names](const std::string& name) { return names.taken(name); });
+    std::string proposed = propose_download_path(
+        folder, suggested_download_name(state->url_text, suggested),
+        [&names](const std::string& name) { return names.taken(name); });
     try {
         state->destination =
             absolute_path(state->handler->on_requested({*state->url, proposed, folder, &names}));

@@ -95,8 +95,7 @@ const gchar* uri_of(WebKitNavigationAction* action) {
 // the real input seen.
 RequestOrigin origin_of(ViewState& state, WebKitNavigationAction* action, const std::string& uri) {
     const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
-    const bool clicked =
-        type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
+    const bool clicked = type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
     if (clicked && webkit_navigation_action_get_mouse_button(action) != 0) return RequestOrigin::link_click;
     const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
     // The window's own load for the user records no gesture in the engine.
@@ -121,8 +120,7 @@ std::optional<ActionRequest> request_of(ViewState& state, WebKitNavigationAction
     const RequestOrigin origin = origin_of(state, action, uri);
     NavigationRequest result{*url};
     result.gesture = origin == RequestOrigin::page ? UserGesture::none : UserGesture::present;
-    const bool main_frame_redirect =
-        webkit_navigation_action_is_redirect(action) && state.main_frame_provisional;
+    const bool main_frame_redirect = webkit_navigation_action_is_redirect(action) && state.main_frame_provisional;
     result.frame = main_frame_redirect ? RequestFrame::top_level : RequestFrame::subframe;
     // The state belongs to the view's window and outlives the decision.
     result.consent = [consent = &state.consent, origin, target = std::string(uri)] {
@@ -164,8 +162,7 @@ void decide_navigation(ViewState& state, WebKitPolicyDecision* decision) {
 }
 
 // No second view is ever made; at most the target is loaded in this one.
-void decide_new_window(WebKitWebView* web_view, ViewState& state,
-                       const std::optional<ActionRequest>& action) {
+void decide_new_window(WebKitWebView* web_view, ViewState& state, const std::optional<ActionRequest>& action) {
     const ViewCallbacks& callbacks = state.callbacks();
     if (!action || !callbacks.on_new_window) return;
     const NavigationRequest& request = action->request;

@@ -82,10 +82,9 @@ gboolean ContextMenu::opening(WebKitContextMenu* menu, GdkEvent*, WebKitHitTestR
     const gchar* link =
         webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
     auto url = link ? Url::parse(link) : std::nullopt;
-    if (url && callbacks && callbacks->opener && callbacks->link_leads_outside &&
-        callbacks->link_leads_outside(*url)) {
-        webkit_context_menu_prepend(
-            menu, open_in_browser_item(callbacks->opener, url->str(), texts.open_in_browser));
+    if (url && callbacks && callbacks->opener && callbacks->link_leads_outside && callbacks->link_leads_outside(*url)) {
+        webkit_context_menu_prepend(menu,
+                                    open_in_browser_item(callbacks->opener, url->str(), texts.open_in_browser));
     }
     tidy_separators(menu);
     // An empty menu is not shown at all.

@@ -133,8 +133,7 @@ void MessageBar::show(WindowMessage message) {
     // What waits for the user's word is put aside, not lost; what this
     // message is about is said by it alone.
     if (!message.topic.empty())
-        std::erase_if(m_waiting,
-                      [&](const WindowMessage& waiting) { return waiting.topic == message.topic; });
+        std::erase_if(m_waiting, [&](const WindowMessage& waiting) { return waiting.topic == message.topic; });
     if (replacing && !m_shown.topic.empty() && m_shown.topic != message.topic && !m_actions.empty()) {
         m_shown.actions = m_actions;
         m_waiting.push_back(std::move(m_shown));

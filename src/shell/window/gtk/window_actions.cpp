@@ -87,8 +87,7 @@ std::vector<std::string_view> same_key_by_group(const GdkEventKey* event) {
     guint* keyvals = nullptr;
     gint count = 0;
     std::vector<std::string_view> names;
-    if (!keymap ||
-        !gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &count))
+    if (!keymap || !gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &count))
         return names;
     for (gint i = 0; i < count; ++i) {
         if (keys[i].level != 0 || keys[i].group < 0 || keys[i].group > 7) continue;
@@ -245,8 +244,7 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
         case WindowAction::reload_bypassing_cache:
             // A typed reload is a page the user made; the page's own
             // location.reload() is not.
-            if (const gchar* uri = webkit_web_view_get_uri(web_view))
-                shell_window.view().consent.user_load(uri);
+            if (const gchar* uri = webkit_web_view_get_uri(web_view)) shell_window.view().consent.user_load(uri);
             // A page that does not answer would never hear of a reload:
             // its web process is ended and the page loaded anew.
             if (!page_answers(web_view))

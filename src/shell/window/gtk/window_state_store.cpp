@@ -178,8 +178,7 @@ void WindowStateStore::track(GtkWindow* window, WebKitWebView* web_view, const s
 }
 
 void WindowStateStore::save() {
-    for (auto& [label, live] : m_tracked->live)
-        capture(live.window, live.web_view, live.size, m_tracked->states[label]);
+    for (auto& [label, live] : m_tracked->live) capture(live.window, live.web_view, live.size, m_tracked->states[label]);
     write_window_state_file(m_tracked->path, m_tracked->states);
 }
 
