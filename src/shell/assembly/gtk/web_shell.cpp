@@ -5,6 +5,7 @@
 
 #include "shell/api/names.h"
 #include "shell/downloads/gtk/download_signals.h"
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/view/gtk/developer_tools.h"
 #include "shell/web/gtk/asset_scheme.h"
 #include "shell/web/gtk/bridge_scripts.h"
@@ -83,11 +84,6 @@ void set_icon(GtkWindow* window, const WindowIcon& icon) {
                                                   icon.height, icon.width * 4));
     if (pixbuf) gtk_window_set_icon(window, pixbuf.get());
 }
-
-struct DestroyWatch {
-    WebShell* shell;
-    std::shared_ptr<WebViewWindow> window;
-};
 
 // The window's pages as addresses of the asset scheme.
 struct WindowPages {
@@ -237,14 +233,10 @@ std::string WebShell::create_window(const WindowSpec& description) {
 }
 
 void WebShell::follow_destruction(GtkWindow* window, const std::shared_ptr<WebViewWindow>& shell_window) {
-    g_signal_connect_data(
-        window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-            auto* watch = static_cast<DestroyWatch*>(data);
-            watch->window->detach();
-            watch->shell->window_destroyed(watch->window->label());
-        }),
-        new DestroyWatch{this, shell_window},
-        [](gpointer data, GClosure*) { delete static_cast<DestroyWatch*>(data); }, GConnectFlags(0));
+    connect_owned_call(window, "destroy", [this, shell_window] {
+        shell_window->detach();
+        window_destroyed(shell_window->label());
+    });
 }
 
 void WebShell::window_destroyed(const std::string& label) {

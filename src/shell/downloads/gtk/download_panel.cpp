@@ -1,10 +1,12 @@
 #include "shell/downloads/gtk/download_panel.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "shell/downloads/download_display_name.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 
@@ -76,13 +78,10 @@ void remove_own_buttons(GtkWidget* bar, GtkWidget* content) {
     for (GtkWidget* button : search.found) gtk_widget_destroy(button);
 }
 
-// Runs a std::function kept by the widget it is connected to.
+// What a button does, kept by the button.
 template <typename Fn>
 void on_clicked(GtkWidget* button, Fn fn) {
-    g_signal_connect_data(
-        button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) { (*static_cast<Fn*>(data))(); }),
-        new Fn(std::move(fn)), [](gpointer data, GClosure*) { delete static_cast<Fn*>(data); },
-        GConnectFlags(0));
+    connect_owned_call(button, "clicked", std::move(fn));
 }
 
 }  // namespace
@@ -97,25 +96,21 @@ DownloadPanel::DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opene
     build();
     // GTK may destroy the widget first (the window is closing); the panel
     // then does nothing.
-    g_signal_connect_swapped(m_revealer, "destroy", G_CALLBACK(+[](DownloadPanel* self) {
-                                 self->stop_hide_timer();
-                                 self->m_revealer = nullptr;
-                                 self->m_list = nullptr;
-                                 self->m_rows.clear();
-                             }),
-                             this);
+    connect<&DownloadPanel::widget_destroyed>(m_revealer, "destroy", this);
+}
+
+void DownloadPanel::widget_destroyed() {
+    m_hide_timer.cancel();
+    m_revealer = nullptr;
+    m_list = nullptr;
+    m_rows.clear();
 }
 
 DownloadPanel::~DownloadPanel() {
-    stop_hide_timer();
+    m_hide_timer.cancel();
     if (!m_revealer) return;
     g_signal_handlers_disconnect_by_data(m_revealer, this);
     gtk_widget_destroy(m_revealer);
-}
-
-void DownloadPanel::stop_hide_timer() {
-    if (m_hide_timer) g_source_remove(m_hide_timer);
-    m_hide_timer = 0;
 }
 
 void DownloadPanel::show_download(const Download& download) {
@@ -190,14 +185,14 @@ GtkWidget* DownloadPanel::build() {
     gtk_widget_show_all(frame);
 
     // Escape anywhere inside the panel dismisses it.
-    g_signal_connect(frame, "key-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, DownloadPanel* self) -> gboolean {
-                         if (event->keyval != GDK_KEY_Escape) return FALSE;
-                         self->dismiss();
-                         return TRUE;
-                     }),
-                     this);
+    connect<&DownloadPanel::key_pressed>(frame, "key-press-event", this);
     return m_revealer;
+}
+
+gboolean DownloadPanel::key_pressed(GdkEventKey* event) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    dismiss();
+    return TRUE;
 }
 
 DownloadPanel::Row& DownloadPanel::row_for(Id id) {
@@ -353,10 +348,7 @@ void DownloadPanel::dismiss() {
 }
 
 void DownloadPanel::show() {
-    if (m_hide_timer) {
-        g_source_remove(m_hide_timer);
-        m_hide_timer = 0;
-    }
+    m_hide_timer.cancel();
     gtk_widget_show(m_revealer);
     gtk_revealer_set_reveal_child(GTK_REVEALER(m_revealer), TRUE);
 }
@@ -367,19 +359,12 @@ void DownloadPanel::maybe_hide_later() {
         if (!row.ended) return;
         any_failed = any_failed || row.failed;
     }
-    if (m_hide_timer) g_source_remove(m_hide_timer);
-    m_hide_timer = g_timeout_add_seconds(
-        any_failed ? kHideAfterFailureSeconds : kHideAfterSeconds,
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<DownloadPanel*>(data);
-            // Not from under a keyboard user who is in it: it goes one
-            // period after the focus has left.
-            if (self->focus_inside()) return G_SOURCE_CONTINUE;
-            self->m_hide_timer = 0;
-            self->hide_now();
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    m_hide_timer.start_repeating(
+        std::chrono::seconds(any_failed ? kHideAfterFailureSeconds : kHideAfterSeconds), [this] {
+            // Not from under a keyboard user who is in it: it goes
+            // one period after the focus has left.
+            if (!focus_inside()) hide_now();
+        });
 }
 
 bool DownloadPanel::focus_inside() const {
@@ -390,10 +375,7 @@ bool DownloadPanel::focus_inside() const {
 }
 
 void DownloadPanel::hide_now() {
-    if (m_hide_timer) {
-        g_source_remove(m_hide_timer);
-        m_hide_timer = 0;
-    }
+    m_hide_timer.cancel();
     const bool had_focus = focus_inside();
     gtk_revealer_set_reveal_child(GTK_REVEALER(m_revealer), FALSE);
     forget_ended_rows();

@@ -13,6 +13,7 @@
 #include "shell/api/desktop_services.h"
 #include "shell/downloads/download_list.h"
 #include "shell/downloads/download_texts.h"
+#include "shell/runtime/gtk/timer.h"
 
 namespace tovaru::shell::gtk {
 
@@ -78,7 +79,8 @@ private:
     };
 
     GtkWidget* build();
-    void stop_hide_timer();
+    void widget_destroyed();
+    gboolean key_pressed(GdkEventKey* event);
     Row& row_for(Id id);
     void fill(Row& row, GtkWidget* content);
     void show();
@@ -97,7 +99,7 @@ private:
     GtkWidget* m_list = nullptr;
     std::map<Id, Row> m_rows;
     std::uint64_t m_rows_made = 0;
-    guint m_hide_timer = 0;
+    Timer m_hide_timer;
 };
 
 }  // namespace tovaru::shell::gtk

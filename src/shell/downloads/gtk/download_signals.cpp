@@ -16,6 +16,8 @@
 #include "shell/downloads/download_staging.h"
 #include "shell/downloads/part_file_hold.h"
 #include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/runtime/gtk/timer.h"
 #include "shell/view/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
@@ -68,13 +70,12 @@ WeakView weak_view(WebKitWebView* web_view) {
 class DownloadReporter {
 public:
     explicit DownloadReporter(DownloadReporting reporting) : m_reporting(std::move(reporting)) {}
-    ~DownloadReporter() {
-        if (m_timer) g_source_remove(m_timer);
-    }
     DownloadReporter(const DownloadReporter&) = delete;
     DownloadReporter& operator=(const DownloadReporter&) = delete;
 
     DownloadList& list() { return *m_reporting.list; }
+    // A download of one of the context's views has started.
+    void download_started(WebKitDownload* download);
     const DownloadTexts& texts() const { return m_reporting.texts; }
 
     // The consent's verdict on a download of `view`, whose window shows the
@@ -116,22 +117,22 @@ private:
     // page of the user's that has committed ends them too.
     void watch(ViewState& view) {
         if (!m_watched.insert(view.web_view()).second) return;
-        g_signal_connect(view.web_view(), "load-changed", G_CALLBACK(+[](WebKitWebView* web_view,
-                                                                          WebKitLoadEvent event, gpointer self) {
-                             const ViewState* state = ViewState::of(web_view);
-                             if (!state) return;
-                             auto* reporter = static_cast<DownloadReporter*>(self);
-                             const std::string& window = state->callbacks().label;
-                             if ((event == WEBKIT_LOAD_STARTED && state->provisional_user_made) ||
-                                 (event == WEBKIT_LOAD_COMMITTED && reporter->page_changed(window, *state)))
-                                 reporter->page_left(window);
-                         }),
-                         this);
-        g_signal_connect(view.web_view(), "destroy", G_CALLBACK(+[](WebKitWebView* web_view, gpointer self) {
-                             static_cast<DownloadReporter*>(self)->m_watched.erase(web_view);
-                         }),
-                         this);
+        connect_with_emitter<&DownloadReporter::view_load_changed>(view.web_view(), "load-changed", this);
+        connect_with_emitter<&DownloadReporter::view_destroyed>(view.web_view(), "destroy", this);
     }
+
+    // The user started to leave the page (a load they made), or a page
+    // they made has come in (a clicked link is known to be theirs only then).
+    void view_load_changed(WebKitWebView* web_view, WebKitLoadEvent event) {
+        const ViewState* state = ViewState::of(web_view);
+        if (!state) return;
+        const std::string& window = state->callbacks().label;
+        if ((event == WEBKIT_LOAD_STARTED && state->provisional_user_made) ||
+            (event == WEBKIT_LOAD_COMMITTED && page_changed(window, *state)))
+            page_left(window);
+    }
+
+    void view_destroyed(WebKitWebView* web_view) { m_watched.erase(web_view); }
 
     bool page_changed(const std::string& window, const ViewState& view) const {
         auto found = m_pages.find(window);
@@ -190,21 +191,13 @@ public:
 
     // Something moved: the next publication goes out when the throttle allows.
     void changed() {
-        if (m_timer) return;
+        if (m_timer.is_running()) return;
         const auto delay = m_throttle.delay_at(UpdateThrottle::Clock::now());
         if (delay.count() == 0) {
             publish();
             return;
         }
-        m_timer = g_timeout_add(
-            static_cast<guint>(delay.count()),
-            +[](gpointer data) -> gboolean {
-                auto* self = static_cast<DownloadReporter*>(data);
-                self->m_timer = 0;
-                self->publish();
-                return G_SOURCE_REMOVE;
-            },
-            this);
+        m_timer.start_once(delay, [this] { publish(); });
     }
 
 private:
@@ -215,12 +208,21 @@ private:
 
     DownloadReporting m_reporting;
     UpdateThrottle m_throttle{kUpdateInterval};
-    guint m_timer = 0;
+    Timer m_timer;
     std::map<std::string, PageDownloads> m_pages;
     std::set<WebKitWebView*> m_watched;
 };
 
 struct DownloadState {
+    // The download's handlers; the state goes with the last of them.
+    gboolean decide_destination(gchar* suggested_filename);
+    void created_destination(gchar* destination);
+    void received_data(guint64 length);
+    void failed(GError* error);
+    void finished();
+
+    // The download whose handlers own this state.
+    WebKitDownload* download = nullptr;
     DownloadReporter* reporter = nullptr;
     // The window whose page started the download.
     std::string window;
@@ -306,16 +308,15 @@ void drop_silently(WebKitDownload* download, DownloadState& state) {
     webkit_download_cancel(download);
 }
 
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer data) {
-    auto* state = static_cast<DownloadState*>(data);
+gboolean DownloadState::decide_destination(gchar* suggested_filename) {
     const std::string suggested = suggested_filename ? suggested_filename : "";
-    if (state->held && state->url) {
+    if (held && url) {
         // Answered later: the engine waits for the destination (since
         // WebKitGTK 2.40) and nothing is written meanwhile.
-        state->reporter->hold(state->window, {retain(download), state, suggested});
+        reporter->hold(window, {retain(download), this, suggested});
         return TRUE;
     }
-    return settle_destination(download, *state, suggested);
+    return settle_destination(download, *this, suggested);
 }
 
 gboolean settle_destination(WebKitDownload* download, DownloadState& held_state, const std::string& suggested) {
@@ -366,29 +367,26 @@ gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
 // the end. Neither is the file held so far, so both are held now. Until this
 // moment they carry no lock and no mark of their own; the download's lock
 // file, held since before they appeared, keeps any clean-up away from them.
-void on_created_destination(WebKitDownload*, gchar*, gpointer data) {
-    auto* state = static_cast<DownloadState*>(data);
-    if (state->staging.empty()) return;
-    state->part_files.hold(state->staging);
-    state->part_files.hold(engine_part_file(state->staging));
+void DownloadState::created_destination(gchar*) {
+    if (staging.empty()) return;
+    part_files.hold(staging);
+    part_files.hold(engine_part_file(staging));
 }
 
-void on_received_data(WebKitDownload* download, guint64, gpointer data) {
-    auto* state = static_cast<DownloadState*>(data);
-    if (!state->id) return;
+void DownloadState::received_data(guint64) {
+    if (!id) return;
     const guint64 received = webkit_download_get_received_data_length(download);
     WebKitURIResponse* response = webkit_download_get_response(download);
     const guint64 length = response ? webkit_uri_response_get_content_length(response) : 0;
     // No length from the server: the size is unknown.
     const auto total = length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
-    state->reporter->list().progress(state->id, received, total);
-    state->reporter->changed();
+    reporter->list().progress(id, received, total);
+    reporter->changed();
 }
 
-void on_failed(WebKitDownload*, GError* error, gpointer data) {
-    auto* state = static_cast<DownloadState*>(data);
+void DownloadState::failed(GError* error) {
     // A refusal of ours has said why already; the engine only saw a cancel.
-    if (state->failure) return;
+    if (failure) return;
     EngineFailure engine = EngineFailure::other;
     if (error && error->domain == WEBKIT_DOWNLOAD_ERROR) {
         if (error->code == WEBKIT_DOWNLOAD_ERROR_NETWORK) engine = EngineFailure::network;
@@ -398,10 +396,10 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
         engine = error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? EngineFailure::cancelled_by_user
                                                                : EngineFailure::network;
     }
-    const int folder = engine == EngineFailure::destination && !state->destination.empty()
-                           ? folder_condition(GCharPtr(g_path_get_dirname(state->destination.c_str())).get())
+    const int folder = engine == EngineFailure::destination && !destination.empty()
+                           ? folder_condition(GCharPtr(g_path_get_dirname(destination.c_str())).get())
                            : 0;
-    state->failure = failure_from_engine(engine, error ? error->message : "", folder);
+    failure = failure_from_engine(engine, error ? error->message : "", folder);
 }
 
 // Once the download's files are in place, deleted or kept, its lock file
@@ -411,46 +409,45 @@ void let_go_of_staging(DownloadState& state) {
     state.part_files.release();
 }
 
-void on_finished(WebKitDownload* download, gpointer data) {
-    auto* state = static_cast<DownloadState*>(data);
-    if (!state->url) return;
-    DownloadFinished event{*state->url, false, std::nullopt};
-    const std::string name = display_name(download, *state);
-    DownloadList& list = state->reporter->list();
-    const DownloadTexts& texts = state->reporter->texts();
+void DownloadState::finished() {
+    if (!url) return;
+    DownloadFinished event{*url, false, std::nullopt};
+    const std::string name = display_name(download, *this);
+    DownloadList& list = reporter->list();
+    const DownloadTexts& texts = reporter->texts();
     // What stays in the folder from here on is not a part file of a running
     // download: a finished file, or one kept after a failed move.
-    state->part_files.unmark();
-    if (state->silent) {
+    part_files.unmark();
+    if (silent) {
         // Refused before it had a file: nobody hears of it.
-        if (!state->staging.empty()) g_unlink(state->staging.c_str());
-        let_go_of_staging(*state);
+        if (!staging.empty()) g_unlink(staging.c_str());
+        let_go_of_staging(*this);
         return;
     }
-    if (state->failure) {
+    if (failure) {
         // Half a file is no file: nothing of it stays.
-        if (!state->staging.empty()) g_unlink(state->staging.c_str());
-        list.failed(state->id, state->window, name, *state->failure, texts.failed(name, *state->failure));
-    } else if (!state->staging.empty()) {
+        if (!staging.empty()) g_unlink(staging.c_str());
+        list.failed(id, window, name, *failure, texts.failed(name, *failure));
+    } else if (!staging.empty()) {
         // An existing file at the destination, even one that appeared while
         // the download ran, stays as it is: the download lands beside it.
-        if (auto landed = move_into_place(state->staging, state->destination)) {
+        if (auto landed = move_into_place(staging, destination)) {
             // The handler is not told the path: it would show every finished
             // file in the file manager, a window per file for a page that
             // downloads many. The panel shows it on request.
             event.success = true;
-            list.finished(state->id, *landed);
+            list.finished(id, *landed);
         } else {
             // Complete, but the folder would not give it its name: it stays,
             // kept from the start-up clean-up, and the user is told where.
-            keep_staging_file(state->staging);
-            list.failed(state->id, state->window, name, DownloadFailure::other, texts.kept_at(name, state->staging));
+            keep_staging_file(staging);
+            list.failed(id, window, name, DownloadFailure::other, texts.kept_at(name, staging));
         }
     }
-    let_go_of_staging(*state);
-    state->reporter->changed();
+    let_go_of_staging(*this);
+    reporter->changed();
     try {
-        state->handler->on_finished(event);
+        handler->on_finished(event);
     } catch (...) {
     }
 }
@@ -473,11 +470,13 @@ bool held_for_answer(WebKitDownload* download, DownloadState& state) {
     return false;
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer reporter) {
+void DownloadReporter::download_started(WebKitDownload* download) {
     const ViewCallbacks* callbacks = callbacks_of(webkit_download_get_web_view(download));
     if (!callbacks || !callbacks->downloads) return;
-    auto* state = new DownloadState();
-    state->reporter = static_cast<DownloadReporter*>(reporter);
+    auto owned = std::make_unique<DownloadState>();
+    DownloadState* state = owned.get();
+    state->download = download;
+    state->reporter = this;
     state->window = callbacks->label;
     state->handler = callbacks->downloads;
     WebKitURIRequest* request = webkit_download_get_request(download);
@@ -486,13 +485,11 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer r
         state->url = Url::parse(uri);
     }
     // The state goes with the download's last handler.
-    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), state);
-    g_signal_connect(download, "created-destination", G_CALLBACK(on_created_destination), state);
-    g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), state);
-    g_signal_connect(download, "failed", G_CALLBACK(on_failed), state);
-    g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), state,
-                          [](gpointer data, GClosure*) { delete static_cast<DownloadState*>(data); },
-                          GConnectFlags(0));
+    connect<&DownloadState::decide_destination>(download, "decide-destination", state);
+    connect<&DownloadState::created_destination>(download, "created-destination", state);
+    connect<&DownloadState::received_data>(download, "received-data", state);
+    connect<&DownloadState::failed>(download, "failed", state);
+    connect_owned<&DownloadState::finished>(download, "finished", std::move(owned));
     // After the handlers are in place: a refusal ends the download.
     state->held = held_for_answer(download, *state);
 }
@@ -505,10 +502,8 @@ void connect_download_signals(WebKitWebContext* context, DownloadReporting repor
     // su or ssh) may be downloading into the same folder right now; the
     // clean-up tells its files apart by their locks.
     if (auto folder = find_download_folder()) remove_stale_staging_files(*folder);
-    g_signal_connect_data(context, "download-started", G_CALLBACK(on_download_started),
-                          new DownloadReporter(std::move(reporting)),
-                          [](gpointer data, GClosure*) { delete static_cast<DownloadReporter*>(data); },
-                          GConnectFlags(0));
+    connect_owned<&DownloadReporter::download_started>(
+        context, "download-started", std::make_unique<DownloadReporter>(std::move(reporting)));
 }
 
 }  // namespace tovaru::shell::gtk

@@ -1,5 +1,7 @@
 #include "shell/presenting/gtk/window_presenter.h"
 
+#include <chrono>
+
 #include "shell/presenting/gtk/display_backend.h"
 #include "shell/runtime/gtk/signal_connect.h"
 
@@ -9,11 +11,11 @@ namespace {
 
 // Long enough for a compositor or window manager to grant the focus, short
 // enough that the user sees the mark while still looking for the window.
-constexpr guint kAttentionDelayMs = 500;
+constexpr std::chrono::milliseconds kAttentionDelay{500};
 
 // How long a window asked to un-minimise may take to be restored before
 // presenting it is given up.
-constexpr guint kRestoreWaitMs = 2000;
+constexpr std::chrono::milliseconds kRestoreWait{2000};
 
 // A present that waits for the window to be restored. Owned by itself: it
 // ends once the window is restored, the wait runs out or the window is gone.
@@ -22,14 +24,32 @@ struct PresentOnceRestored {
     GtkWindow* window = nullptr;           // weak: cleared when the window goes
     ActivationToken token;
     gulong handler = 0;
-    guint timeout = 0;
+    Timer wait{};
+
+    gboolean window_state_changed(GdkEventWindowState* event) {
+        if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) return FALSE;
+        WindowPresenter* restored = presenter;
+        const ActivationToken activation = token;
+        end();
+        restored->present(activation);
+        return FALSE;
+    }
+
+    void waited_in_vain() {
+        if (GtkWindow* still = window) {
+            // The launcher's busy cursor ends all the same, and the user
+            // learns where the window is.
+            if (!token.empty()) gdk_notify_startup_complete_with_id(token.c_str());
+            display_backend(still).request_attention(still);
+        }
+        end();
+    }
 
     void end() {
         if (window) {
             g_signal_handler_disconnect(window, handler);
             g_object_remove_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
         }
-        if (timeout) g_source_remove(timeout);
         delete this;
     }
 };
@@ -41,9 +61,7 @@ WindowPresenter::WindowPresenter(GtkWindow* window) : m_window(window) {
     connect<&WindowPresenter::active_changed>(window, "notify::is-active", this);
 }
 
-WindowPresenter::~WindowPresenter() {
-    if (m_attention_check) g_source_remove(m_attention_check);
-}
+WindowPresenter::~WindowPresenter() = default;
 
 void WindowPresenter::active_changed(GParamSpec*) {
     if (!gtk_window_is_active(m_window)) return;
@@ -59,55 +77,25 @@ void WindowPresenter::present(const ActivationToken& activation_token) {
     // Checked a little later. Low priority, so that the display server's
     // pending events (the activation among them) are handled before the
     // check; a later present replaces the check of an earlier one.
-    if (m_attention_check) g_source_remove(m_attention_check);
-    m_attention_check = g_timeout_add_full(
-        G_PRIORITY_LOW, kAttentionDelayMs,
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<WindowPresenter*>(data);
-            self->m_attention_check = 0;
-            const bool got_it = gtk_window_is_active(self->m_window) || self->m_activated_since_present;
-            if (!got_it && gtk_widget_get_visible(GTK_WIDGET(self->m_window)))
-                display_backend(self->m_window).request_attention(self->m_window);
-            return G_SOURCE_REMOVE;
+    m_attention_check.start_once(
+        kAttentionDelay,
+        [this] {
+            const bool got_it = gtk_window_is_active(m_window) || m_activated_since_present;
+            if (!got_it && gtk_widget_get_visible(GTK_WIDGET(m_window)))
+                display_backend(m_window).request_attention(m_window);
         },
-        this, nullptr);
+        G_PRIORITY_LOW);
 }
 
-void WindowPresenter::forget_window() {
-    if (m_attention_check) g_source_remove(m_attention_check);
-    m_attention_check = 0;
-}
+void WindowPresenter::forget_window() { m_attention_check.cancel(); }
 
 void WindowPresenter::present_once_restored(const ActivationToken& activation_token) {
     GtkWindow* window = m_window;
     auto* pending = new PresentOnceRestored{this, window, activation_token};
     g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&pending->window));
-    pending->handler = g_signal_connect(
-        window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer data) {
-            if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) return FALSE;
-            auto* self = static_cast<PresentOnceRestored*>(data);
-            WindowPresenter* presenter = self->presenter;
-            const ActivationToken token = self->token;
-            self->end();
-            presenter->present(token);
-            return FALSE;
-        }),
-        pending);
-    pending->timeout = g_timeout_add(
-        kRestoreWaitMs,
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<PresentOnceRestored*>(data);
-            self->timeout = 0;
-            if (GtkWindow* still = self->window) {
-                // The launcher's busy cursor ends all the same, and the user
-                // learns where the window is.
-                if (!self->token.empty()) gdk_notify_startup_complete_with_id(self->token.c_str());
-                display_backend(still).request_attention(still);
-            }
-            self->end();
-            return G_SOURCE_REMOVE;
-        },
-        pending);
+    pending->handler =
+        connect<&PresentOnceRestored::window_state_changed>(window, "window-state-event", pending);
+    pending->wait.start_once(kRestoreWait, [pending] { pending->waited_in_vain(); });
 }
 
 }  // namespace tovaru::shell::gtk

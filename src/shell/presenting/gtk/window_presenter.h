@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/api/activation_token.h"
+#include "shell/runtime/gtk/timer.h"
 
 namespace tovaru::shell::gtk {
 
@@ -40,7 +41,7 @@ private:
     // even if they have already moved on by the time the check runs (asking
     // for attention then would pull them back).
     bool m_activated_since_present = false;
-    guint m_attention_check = 0;
+    Timer m_attention_check;
 };
 
 }  // namespace tovaru::shell::gtk

@@ -1,5 +1,8 @@
 #include "shell/web/gtk/load_failures.h"
 
+#include <memory>
+
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/web/gtk/load_error.h"
 #include "shell/web/gtk/network_return.h"
 #include "shell/web/load_failure.h"
@@ -23,10 +26,15 @@ Connectivity connectivity_now() {
 }
 
 struct FailurePage {
+    WebKitWebView* view;
     std::string address;
     // The address last loaded again after a failure that gave no reason,
     // so that it is tried again only once before the user is told.
     std::string tried_again;
+
+    gboolean load_failed(WebKitLoadEvent event, const gchar* failing_uri, GError* error);
+    void load_changed(WebKitLoadEvent event);
+    gboolean tls_errors(const gchar* failing_uri, GTlsCertificate* certificate, GTlsCertificateFlags errors);
 };
 
 // Returns whether the failure was shown on our page; the engine shows its
@@ -41,44 +49,38 @@ bool show_failure(WebKitWebView* view, const FailurePage& page, const gchar* fai
     return true;
 }
 
-gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const gchar* failing_uri, GError* error,
-                        gpointer data) {
-    auto& page = *static_cast<FailurePage*>(data);
+gboolean FailurePage::load_failed(WebKitLoadEvent, const gchar* failing_uri, GError* error) {
     const LoadError failure = load_error_of(error);
-    if (failing_uri && worth_one_more_try(failure) && page.tried_again != failing_uri) {
-        page.tried_again = failing_uri;
+    if (failing_uri && worth_one_more_try(failure) && tried_again != failing_uri) {
+        tried_again = failing_uri;
         webkit_web_view_load_uri(view, failing_uri);
         return TRUE;
     }
-    page.tried_again.clear();
-    return show_failure(view, page, failing_uri, failure);
+    tried_again.clear();
+    return show_failure(view, *this, failing_uri, failure);
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void FailurePage::load_changed(WebKitLoadEvent event) {
     // A page came in: a later failure of the same address gets its own try.
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<FailurePage*>(data)->tried_again.clear();
+    if (event == WEBKIT_LOAD_COMMITTED) tried_again.clear();
 }
 
 // The engine has refused the certificate and does not load the page; this
 // only chooses what the window shows instead. Nothing here ever adds an
 // exception for a certificate: a network that intercepts connections must
 // never see the service's pages or cookies.
-gboolean on_tls_errors(WebKitWebView* view, const gchar* failing_uri, GTlsCertificate*, GTlsCertificateFlags,
-                       gpointer page) {
-    return show_failure(view, *static_cast<FailurePage*>(page), failing_uri,
-                        LoadError::untrusted_certificate);
+gboolean FailurePage::tls_errors(const gchar* failing_uri, GTlsCertificate*, GTlsCertificateFlags) {
+    return show_failure(view, *this, failing_uri, LoadError::untrusted_certificate);
 }
 
 }  // namespace
 
 void show_failures_on_own_page(WebKitWebView* web_view, const std::string& failure_page) {
     if (failure_page.empty()) return;
-    auto* page = new FailurePage{failure_page, {}};
-    g_signal_connect(web_view, "load-failed", G_CALLBACK(on_load_failed), page);
-    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), page);
-    g_signal_connect_data(
-        web_view, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), page,
-        [](gpointer data, GClosure*) { delete static_cast<FailurePage*>(data); }, GConnectFlags(0));
+    auto page = std::make_unique<FailurePage>(FailurePage{web_view, failure_page, {}});
+    connect<&FailurePage::load_failed>(web_view, "load-failed", page.get());
+    connect<&FailurePage::load_changed>(web_view, "load-changed", page.get());
+    connect_owned<&FailurePage::tls_errors>(web_view, "load-failed-with-tls-errors", std::move(page));
 }
 
 }  // namespace tovaru::shell::gtk

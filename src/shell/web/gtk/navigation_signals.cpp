@@ -1,8 +1,10 @@
 #include "shell/web/gtk/navigation_signals.h"
 
+#include <memory>
 #include <utility>
 
 #include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/view/gtk/view_callbacks.h"
 #include "url/url.h"
 
@@ -10,11 +12,30 @@ namespace tovaru::shell::gtk {
 
 namespace {
 
+// The handlers of one view's signals, over the view's state. Owned by the
+// view's handlers; the state belongs to the view's window, which outlives
+// the view.
+class NavigationSignals {
+public:
+    explicit NavigationSignals(ViewState& state) : m_state(state) {}
+
+    gboolean button_pressed(GdkEventButton* event);
+    gboolean key_pressed(GdkEventKey* event);
+    gboolean touched(GdkEvent* event);
+    void load_changed(WebKitLoadEvent event);
+    void uri_changed(GParamSpec* property);
+    gboolean decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    GtkWidget* create(WebKitNavigationAction* action);
+
+private:
+    ViewState& m_state;
+};
+
 // The real input the window sees on its view, before the page does: GTK
 // runs these handlers ahead of the view's own. They decide nothing here;
 // they tell the consent what the user did.
-gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer state) {
-    auto& consent = static_cast<ViewState*>(state)->consent;
+gboolean NavigationSignals::button_pressed(GdkEventButton* event) {
+    auto& consent = m_state.consent;
     if (event->type == GDK_BUTTON_PRESS)
         consent.input_seen(UserInput::press);
     else if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
@@ -22,8 +43,8 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer state) {
     return FALSE;
 }
 
-gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+gboolean NavigationSignals::key_pressed(GdkEventKey* event) {
+    auto& state = m_state;
     // A modifier alone activates nothing in a page. A key the page left
     // alone comes to the view a second time through the window (see
     // window_actions.cpp), with the same time: it is the same press.
@@ -33,8 +54,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
     return FALSE;
 }
 
-gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
-    if (event->type == GDK_TOUCH_BEGIN) static_cast<ViewState*>(state)->consent.input_seen(UserInput::press);
+gboolean NavigationSignals::touched(GdkEvent* event) {
+    if (event->type == GDK_TOUCH_BEGIN) m_state.consent.input_seen(UserInput::press);
     return FALSE;
 }
 
@@ -53,11 +74,11 @@ gboolean on_touch(GtkWidget*, GdkEvent* event, gpointer state) {
 // for shows its URL as it starts; one the page started (a link click, a
 // script) still shows the page's own and names its URL a moment later;
 // one that turns into a download never names it.
-void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+void NavigationSignals::load_changed(WebKitLoadEvent event) {
+    auto& state = m_state;
     state.main_frame_provisional = event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED;
     if (event == WEBKIT_LOAD_STARTED) {
-        const gchar* uri = webkit_web_view_get_uri(web_view);
+        const gchar* uri = webkit_web_view_get_uri(state.web_view());
         state.provisional_user_made = uri && state.consent.made_by_user(uri);
     }
     if (event != WEBKIT_LOAD_COMMITTED) return;
@@ -68,10 +89,10 @@ void on_load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer da
     state.consent.main_load_committed();
 }
 
-void on_uri_changed(WebKitWebView* web_view, GParamSpec*, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+void NavigationSignals::uri_changed(GParamSpec*) {
+    auto& state = m_state;
     if (!state.main_frame_provisional || state.provisional_user_made) return;
-    const gchar* uri = webkit_web_view_get_uri(web_view);
+    const gchar* uri = webkit_web_view_get_uri(state.web_view());
     state.provisional_user_made = uri && state.consent.made_by_user(uri);
 }
 
@@ -207,9 +228,8 @@ void decide_new_window(WebKitWebView* web_view, ViewState& state, const std::opt
         });
 }
 
-gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
+gboolean NavigationSignals::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    auto& state = m_state;
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
             decide_navigation(state, decision);
@@ -217,7 +237,7 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
         case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
             auto action = request_of(state, action_of(decision));
             webkit_policy_decision_ignore(decision);
-            decide_new_window(web_view, state, action);
+            decide_new_window(state.web_view(), state, action);
             return TRUE;
         }
         default:
@@ -229,24 +249,24 @@ gboolean on_decide_policy(WebKitWebView* web_view, WebKitPolicyDecision* decisio
 
 // window.open() asks for a view here without a new-window decision first
 // (link targets get the decision and, ignored there, never come here).
-GtkWidget* on_create(WebKitWebView* web_view, WebKitNavigationAction* action, gpointer data) {
-    auto& state = *static_cast<ViewState*>(data);
-    decide_new_window(web_view, state, request_of(state, action));
+GtkWidget* NavigationSignals::create(WebKitNavigationAction* action) {
+    decide_new_window(m_state.web_view(), m_state, request_of(m_state, action));
     return nullptr;
 }
 
 }  // namespace
 
 void connect_navigation_signals(ViewState& state) {
-    // The state belongs to the view's window, which outlives the view.
     WebKitWebView* web_view = state.web_view();
-    g_signal_connect(web_view, "button-press-event", G_CALLBACK(on_button_press), &state);
-    g_signal_connect(web_view, "key-press-event", G_CALLBACK(on_key_press), &state);
-    g_signal_connect(web_view, "touch-event", G_CALLBACK(on_touch), &state);
-    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), &state);
-    g_signal_connect(web_view, "notify::uri", G_CALLBACK(on_uri_changed), &state);
-    g_signal_connect(web_view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
-    g_signal_connect(web_view, "create", G_CALLBACK(on_create), &state);
+    auto owned = std::make_unique<NavigationSignals>(state);
+    NavigationSignals* signals = owned.get();
+    connect<&NavigationSignals::button_pressed>(web_view, "button-press-event", signals);
+    connect<&NavigationSignals::key_pressed>(web_view, "key-press-event", signals);
+    connect<&NavigationSignals::touched>(web_view, "touch-event", signals);
+    connect<&NavigationSignals::load_changed>(web_view, "load-changed", signals);
+    connect<&NavigationSignals::uri_changed>(web_view, "notify::uri", signals);
+    connect<&NavigationSignals::decide_policy>(web_view, "decide-policy", signals);
+    connect_owned<&NavigationSignals::create>(web_view, "create", std::move(owned));
 }
 
 }  // namespace tovaru::shell::gtk

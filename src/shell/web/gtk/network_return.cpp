@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/api/names.h"
+#include "shell/runtime/gtk/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 
@@ -28,14 +29,18 @@ struct NetworkReturn {
     bool usable = usable_now();
     gulong changed = 0;
     gulong connectivity = 0;
+
+    void network_changed(gboolean) { check(); }
+    void connectivity_changed(GParamSpec*) { check(); }
+    void check();
 };
 
-void network_changed(NetworkReturn& watch) {
-    const bool usable = usable_now();
-    const bool back = usable && !watch.usable;
-    watch.usable = usable;
-    if (!back || !shows_own_page(watch.view)) return;
-    webkit_web_view_evaluate_javascript(watch.view, "window.dispatchEvent(new Event('online'));", -1, nullptr,
+void NetworkReturn::check() {
+    const bool now_usable = usable_now();
+    const bool back = now_usable && !usable;
+    usable = now_usable;
+    if (!back || !shows_own_page(view)) return;
+    webkit_web_view_evaluate_javascript(view, "window.dispatchEvent(new Event('online'));", -1, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -43,12 +48,9 @@ void network_changed(NetworkReturn& watch) {
 
 void pass_network_return_to_own_pages(WebKitWebView* web_view) {
     auto* watch = new NetworkReturn{web_view};
-    watch->changed =
-        g_signal_connect_swapped(monitor(), "network-changed",
-                                 G_CALLBACK(+[](NetworkReturn* self) { network_changed(*self); }), watch);
+    watch->changed = connect<&NetworkReturn::network_changed>(monitor(), "network-changed", watch);
     watch->connectivity =
-        g_signal_connect_swapped(monitor(), "notify::connectivity",
-                                 G_CALLBACK(+[](NetworkReturn* self) { network_changed(*self); }), watch);
+        connect<&NetworkReturn::connectivity_changed>(monitor(), "notify::connectivity", watch);
     // The monitor lives for the process; the view may go first.
     g_object_weak_ref(
         G_OBJECT(web_view),

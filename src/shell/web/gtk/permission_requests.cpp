@@ -1,6 +1,7 @@
 #include "shell/web/gtk/permission_requests.h"
 
 #include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/view/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
@@ -40,7 +41,7 @@ std::optional<Url> page_of(WebKitWebView* web_view) {
     return uri ? Url::parse(uri) : std::nullopt;
 }
 
-gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request, gpointer) {
+gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest* request) {
     PermissionRequest asked;
     asked.kind = kind_of(request);
     // The engine says which page asks only for some kinds; the page the
@@ -61,7 +62,7 @@ gboolean on_permission_request(WebKitWebView* web_view, WebKitPermissionRequest*
 
 // navigator.permissions.query(): "prompt" for what the user could grant by
 // acting, "denied" for the rest. Nothing is reported as granted in advance.
-gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStateQuery* query, gpointer) {
+gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStateQuery* query) {
     PermissionRequest asked;
     asked.kind = permission_kind_named(webkit_permission_state_query_get_name(query));
     if (WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query)) {
@@ -78,8 +79,9 @@ gboolean on_query_permission_state(WebKitWebView* web_view, WebKitPermissionStat
 }  // namespace
 
 void connect_permission_requests(WebKitWebView* web_view) {
-    g_signal_connect(web_view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-    g_signal_connect(web_view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
+    // The answers come from the view's own callbacks, found by the view.
+    connect<&on_permission_request>(web_view, "permission-request");
+    connect<&on_query_permission_state>(web_view, "query-permission-state");
 }
 
 }  // namespace tovaru::shell::gtk

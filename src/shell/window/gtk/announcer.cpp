@@ -1,5 +1,7 @@
 #include "shell/window/gtk/announcer.h"
 
+#include "shell/runtime/gtk/signal_connect.h"
+
 namespace tovaru::shell::gtk {
 
 Announcer::Announcer() : m_widget(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)) {
@@ -20,9 +22,10 @@ Announcer::Announcer() : m_widget(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)) {
         gtk_box_pack_start(GTK_BOX(m_widget), voice, FALSE, FALSE, 0);
     }
     gtk_widget_show(m_widget);
-    g_signal_connect_swapped(m_widget, "destroy",
-                             G_CALLBACK(+[](Announcer* self) { self->m_widget = nullptr; }), this);
+    connect<&Announcer::widget_destroyed>(m_widget, "destroy", this);
 }
+
+void Announcer::widget_destroyed() { m_widget = nullptr; }
 
 Announcer::~Announcer() {
     if (!m_widget) return;

@@ -38,6 +38,8 @@ public:
     static constexpr std::size_t kVoices = 4;
 
 private:
+    void widget_destroyed();
+
     GtkWidget* m_widget;
     std::array<GtkWidget*, kVoices> m_voices{};
     std::size_t m_next = 0;

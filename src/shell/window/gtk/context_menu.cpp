@@ -1,8 +1,10 @@
 #include "shell/window/gtk/context_menu.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/view/gtk/developer_tools.h"
 #include "shell/view/gtk/view_callbacks.h"
 
@@ -45,27 +47,30 @@ void tidy_separators(WebKitContextMenu* menu) {
 struct OpenInBrowser {
     Opener* opener;
     std::string url;
+
+    void activated(GVariant*) { opener->open_url(url); }
 };
 
 WebKitContextMenuItem* open_in_browser_item(Opener* opener, const std::string& url,
                                             const std::string& label) {
     GSimpleAction* action = g_simple_action_new("open-in-browser", nullptr);
-    g_signal_connect_data(
-        action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-            auto* target = static_cast<OpenInBrowser*>(data);
-            target->opener->open_url(target->url);
-        }),
-        new OpenInBrowser{opener, url},
-        [](gpointer data, GClosure*) { delete static_cast<OpenInBrowser*>(data); }, GConnectFlags(0));
+    connect_owned<&OpenInBrowser::activated>(action, "activate",
+                                             std::make_unique<OpenInBrowser>(OpenInBrowser{opener, url}));
     WebKitContextMenuItem* item =
         webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr);
     g_object_unref(action);
     return item;
 }
 
-gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEvent*,
-                         WebKitHitTestResult* hit, gpointer data) {
-    const auto* texts = static_cast<const UiTexts*>(data);
+// The view's context menu, with the window's texts; goes with the view.
+struct ContextMenu {
+    WebKitWebView* web_view;
+    UiTexts texts;
+
+    gboolean opening(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
+};
+
+gboolean ContextMenu::opening(WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit) {
     std::vector<WebKitContextMenuItem*> remove;
     for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
         auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
@@ -79,7 +84,7 @@ gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEv
     auto url = link ? Url::parse(link) : std::nullopt;
     if (url && callbacks && callbacks->opener && callbacks->link_leads_outside && callbacks->link_leads_outside(*url)) {
         webkit_context_menu_prepend(menu,
-                                    open_in_browser_item(callbacks->opener, url->str(), texts->open_in_browser));
+                                    open_in_browser_item(callbacks->opener, url->str(), texts.open_in_browser));
     }
     tidy_separators(menu);
     // An empty menu is not shown at all.
@@ -89,9 +94,8 @@ gboolean on_context_menu(WebKitWebView* web_view, WebKitContextMenu* menu, GdkEv
 }  // namespace
 
 void connect_context_menu(WebKitWebView* web_view, const UiTexts& texts) {
-    g_signal_connect_data(
-        web_view, "context-menu", G_CALLBACK(on_context_menu), new UiTexts(texts),
-        [](gpointer data, GClosure*) { delete static_cast<UiTexts*>(data); }, GConnectFlags(0));
+    connect_owned<&ContextMenu::opening>(web_view, "context-menu",
+                                         std::make_unique<ContextMenu>(ContextMenu{web_view, texts}));
 }
 
 }  // namespace tovaru::shell::gtk

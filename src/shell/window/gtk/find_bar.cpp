@@ -1,7 +1,10 @@
 #include "shell/window/gtk/find_bar.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
+
+#include "shell/runtime/gtk/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 
@@ -16,7 +19,7 @@ constexpr guint kMaxCounted = 1000;
 // How long the count must stay the same before it is said: typing a word
 // changes it with each letter, and only the count of the whole word is worth
 // hearing.
-constexpr guint kSettleMs = 400;
+constexpr std::chrono::milliseconds kSettle{400};
 
 WebKitFindController* finder(WebKitWebView* web_view) {
     return webkit_web_view_get_find_controller(web_view);
@@ -69,7 +72,6 @@ FindBar::FindBar(WebKitWebView* web_view, const UiTexts& texts, Announce announc
 }
 
 FindBar::~FindBar() {
-    if (m_settle_timer) g_source_remove(m_settle_timer);
     if (!m_bar) return;
     g_signal_handlers_disconnect_by_data(m_bar, this);
     g_signal_handlers_disconnect_by_data(finder(m_web_view), this);
@@ -104,40 +106,37 @@ FindBar::Buttons FindBar::build_row() {
 }
 
 void FindBar::connect_entry() {
-    g_signal_connect_swapped(m_entry, "search-changed",
-                             G_CALLBACK(+[](FindBar* bar) { bar->search_changed(); }), this);
+    connect<&FindBar::search_changed>(m_entry, "search-changed", this);
     // Enter and Ctrl+G go on to the next match; Shift+Enter and Ctrl+Shift+G back.
-    g_signal_connect_swapped(m_entry, "activate", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), this);
-    g_signal_connect_swapped(m_entry, "next-match", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), this);
-    g_signal_connect_swapped(m_entry, "previous-match", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }),
-                             this);
-    g_signal_connect(
-        m_entry, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
-            const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
-            if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
-            bar->previous();
-            return TRUE;
-        }),
-        this);
+    connect<&FindBar::next>(m_entry, "activate", this);
+    connect<&FindBar::next>(m_entry, "next-match", this);
+    connect<&FindBar::previous>(m_entry, "previous-match", this);
+    connect<&FindBar::entry_key_pressed>(m_entry, "key-press-event", this);
+}
+
+gboolean FindBar::entry_key_pressed(GdkEventKey* event) {
+    const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
+    if (!enter || !(event->state & GDK_SHIFT_MASK)) return FALSE;
+    previous();
+    return TRUE;
 }
 
 void FindBar::connect_buttons(const Buttons& buttons) {
-    g_signal_connect_swapped(buttons.previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->previous(); }),
-                             this);
-    g_signal_connect_swapped(buttons.next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->next(); }), this);
-    g_signal_connect_swapped(m_bar, "notify::search-mode-enabled", G_CALLBACK(+[](FindBar* bar) {
-                                 if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(bar->m_bar)))
-                                     bar->closed();
-                             }),
-                             this);
+    connect<&FindBar::previous>(buttons.previous, "clicked", this);
+    connect<&FindBar::next>(buttons.next, "clicked", this);
+    connect<&FindBar::search_mode_changed>(m_bar, "notify::search-mode-enabled", this);
     // Esc closes the bar from its buttons too, as it does from the entry.
-    g_signal_connect(m_bar, "key-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, FindBar* bar) -> gboolean {
-                         if (event->keyval != GDK_KEY_Escape) return FALSE;
-                         gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar->m_bar), FALSE);
-                         return TRUE;
-                     }),
-                     this);
+    connect<&FindBar::bar_key_pressed>(m_bar, "key-press-event", this);
+}
+
+void FindBar::search_mode_changed(GParamSpec*) {
+    if (!gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(m_bar))) closed();
+}
+
+gboolean FindBar::bar_key_pressed(GdkEventKey* event) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(m_bar), FALSE);
+    return TRUE;
 }
 
 // The engine's answers: how many matches, or none. Its "found-text" after a
@@ -145,24 +144,27 @@ void FindBar::connect_buttons(const Buttons& buttons) {
 // total comes from its count alone, and the place from the bar's steps.
 void FindBar::connect_finder() {
     WebKitFindController* controller = finder(m_web_view);
-    g_signal_connect_swapped(controller, "counted-matches", G_CALLBACK(+[](FindBar* bar, guint count) {
-                                 bar->m_position.counted(count, kMaxCounted);
-                                 bar->show_position();
-                             }),
-                             this);
-    g_signal_connect_swapped(controller, "failed-to-find-text", G_CALLBACK(+[](FindBar* bar) {
-                                 bar->m_position.not_found();
-                                 bar->show_position();
-                             }),
-                             this);
+    connect<&FindBar::counted_matches>(controller, "counted-matches", this);
+    connect<&FindBar::failed_to_find>(controller, "failed-to-find-text", this);
     // The controller belongs to the view; the bar may go first (window
     // teardown), after which it does nothing.
-    g_signal_connect_swapped(m_bar, "destroy", G_CALLBACK(+[](FindBar* bar) {
-                                 g_signal_handlers_disconnect_by_data(finder(bar->m_web_view), bar);
-                                 bar->forget_announcements();
-                                 bar->m_bar = nullptr;
-                             }),
-                             this);
+    connect<&FindBar::widget_destroyed>(m_bar, "destroy", this);
+}
+
+void FindBar::counted_matches(guint count) {
+    m_position.counted(count, kMaxCounted);
+    show_position();
+}
+
+void FindBar::failed_to_find() {
+    m_position.not_found();
+    show_position();
+}
+
+void FindBar::widget_destroyed() {
+    g_signal_handlers_disconnect_by_data(finder(m_web_view), this);
+    forget_announcements();
+    m_bar = nullptr;
 }
 
 void FindBar::open() {
@@ -233,16 +235,7 @@ void FindBar::show_position() {
 // aloud once, after its last letter.
 void FindBar::announce_when_settled(const std::string& text) {
     m_pending = text;
-    if (m_settle_timer) g_source_remove(m_settle_timer);
-    m_settle_timer = g_timeout_add(
-        kSettleMs,
-        +[](gpointer data) -> gboolean {
-            auto* bar = static_cast<FindBar*>(data);
-            bar->m_settle_timer = 0;
-            bar->announce_now();
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    m_settle_timer.start_once(kSettle, [this] { announce_now(); });
 }
 
 // Said only when it differs from what was said last: a longer word with the
@@ -256,8 +249,7 @@ void FindBar::announce_now() {
 // The entry was emptied or the bar closed: nothing is waiting to be said, and
 // the next count is news even when it is the last one again.
 void FindBar::forget_announcements() {
-    if (m_settle_timer) g_source_remove(m_settle_timer);
-    m_settle_timer = 0;
+    m_settle_timer.cancel();
     m_pending.clear();
     m_announced.clear();
 }

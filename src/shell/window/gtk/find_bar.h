@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/runtime/gtk/timer.h"
 #include "shell/window/find_position.h"
 #include "shell/window/ui_texts.h"
 
@@ -50,6 +51,12 @@ private:
     void connect_entry();
     void connect_buttons(const Buttons& buttons);
     void connect_finder();
+    gboolean entry_key_pressed(GdkEventKey* event);
+    void search_mode_changed(GParamSpec* property);
+    gboolean bar_key_pressed(GdkEventKey* event);
+    void counted_matches(guint count);
+    void failed_to_find();
+    void widget_destroyed();
     void search_changed();
     void closed();
     // Shows (and in time says) where the bar stands, once the total is known.
@@ -69,7 +76,7 @@ private:
     // says it once the matches stop changing.
     std::string m_pending;
     std::string m_announced;
-    guint m_settle_timer = 0;
+    Timer m_settle_timer;
 };
 
 }  // namespace tovaru::shell::gtk

@@ -1,5 +1,6 @@
 #include "shell/window/gtk/message_bar.h"
 
+#include <chrono>
 #include <utility>
 
 #include "shell/runtime/gtk/signal_connect.h"
@@ -103,7 +104,6 @@ MessageBar::MessageBar(WebKitWebView* web_view, const UiTexts& texts)
 }
 
 MessageBar::~MessageBar() {
-    if (m_focus_check) g_source_remove(m_focus_check);
     cancel_announcement();
     forget_return_focus();
     if (m_bar) {
@@ -167,16 +167,11 @@ void MessageBar::show(WindowMessage message) {
     const gint64 since_alert = now - m_announced_at;
     if (!replacing || since_alert >= kAlertIntervalUs) {
         announce();
-    } else if (!m_announce_timer) {
-        m_announce_timer = g_timeout_add(
-            static_cast<guint>((kAlertIntervalUs - since_alert) / 1000) + 1,
-            +[](gpointer data) -> gboolean {
-                auto* self = static_cast<MessageBar*>(data);
-                self->m_announce_timer = 0;
-                if (self->shown()) self->announce();
-                return G_SOURCE_REMOVE;
-            },
-            this);
+    } else if (!m_announce_timer.is_running()) {
+        m_announce_timer.start_once(std::chrono::milliseconds((kAlertIntervalUs - since_alert) / 1000 + 1),
+                                    [this] {
+                                        if (shown()) announce();
+                                    });
     }
 }
 
@@ -192,10 +187,7 @@ void MessageBar::announce() {
     if (focus) gtk_widget_grab_focus(focus);
 }
 
-void MessageBar::cancel_announcement() {
-    if (m_announce_timer) g_source_remove(m_announce_timer);
-    m_announce_timer = 0;
-}
+void MessageBar::cancel_announcement() { m_announce_timer.cancel(); }
 
 // Buttons of the same labels stay, with the focus and the pointer's hover
 // on them; others are made anew, in the message's order, the first action
@@ -213,33 +205,11 @@ void MessageBar::set_buttons(bool had_focus) {
         // the screen and Tab all follow the message.
         gtk_box_set_child_packing(GTK_BOX(area), button, FALSE, FALSE, 0, GTK_PACK_START);
         gtk_box_reorder_child(GTK_BOX(area), button, static_cast<int>(i));
-        g_signal_connect_swapped(button, "button-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
-                                     self->pressed_down();
-                                     return FALSE;
-                                 }),
-                                 this);
-        g_signal_connect_swapped(button, "key-press-event", G_CALLBACK(+[](MessageBar* self, GdkEvent* event) {
-                                     return self->key_pressed(reinterpret_cast<GdkEventKey*>(event));
-                                 }),
-                                 this);
-        g_signal_connect_swapped(button, "focus-in-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
-                                     self->focus_entered();
-                                     return FALSE;
-                                 }),
-                                 this);
-        g_signal_connect_swapped(button, "focus-out-event", G_CALLBACK(+[](MessageBar* self, GdkEvent*) {
-                                     self->focus_may_have_left();
-                                     return FALSE;
-                                 }),
-                                 this);
-        // A press let go outside the button clicks nothing; forgotten, so
-        // that it does not stand against a later click.
-        g_signal_connect_data(button, "button-release-event",
-                              G_CALLBACK(+[](GtkWidget*, GdkEvent*, MessageBar* self) {
-                                  self->m_pressed_generation = 0;
-                                  return FALSE;
-                              }),
-                              this, nullptr, G_CONNECT_AFTER);
+        connect<&MessageBar::button_pressed>(button, "button-press-event", this);
+        connect<&MessageBar::key_pressed>(button, "key-press-event", this);
+        connect<&MessageBar::focus_entered>(button, "focus-in-event", this);
+        connect<&MessageBar::focus_may_have_left>(button, "focus-out-event", this);
+        connect_after<&MessageBar::button_released>(button, "button-release-event", this);
         m_buttons.push_back(button);
     }
     // The user was in the bar: stay in it, on the new message's first button.
@@ -249,6 +219,18 @@ void MessageBar::set_buttons(bool had_focus) {
 }
 
 void MessageBar::pressed_down() { m_pressed_generation = m_generation; }
+
+gboolean MessageBar::button_pressed(GdkEventButton*) {
+    pressed_down();
+    return FALSE;
+}
+
+// A press let go outside the button clicks nothing; forgotten, so that it
+// does not stand against a later click.
+gboolean MessageBar::button_released(GdkEventButton*) {
+    m_pressed_generation = 0;
+    return FALSE;
+}
 
 // A key acts on the message that was shown when the focus came into the
 // bar. One that took its place while the focus was inside (a page can ask
@@ -275,24 +257,21 @@ gboolean MessageBar::key_pressed(GdkEventKey* event) {
     return FALSE;
 }
 
-void MessageBar::focus_entered() {
-    if (m_focus_inside) return;
+gboolean MessageBar::focus_entered(GdkEventFocus*) {
+    if (m_focus_inside) return FALSE;
     m_focus_inside = true;
     m_focus_generation = m_generation;
+    return FALSE;
 }
 
 // Moving between the bar's buttons passes through no focus at all, so
 // whether the focus left the bar is known once it has settled.
-void MessageBar::focus_may_have_left() {
-    if (m_focus_check) return;
-    m_focus_check = g_idle_add(
-        +[](gpointer data) -> gboolean {
-            auto* self = static_cast<MessageBar*>(data);
-            self->m_focus_check = 0;
-            if (!self->m_bar || !holds_focus(self->m_bar)) self->m_focus_inside = false;
-            return G_SOURCE_REMOVE;
-        },
-        this);
+gboolean MessageBar::focus_may_have_left(GdkEventFocus*) {
+    if (m_focus_check.is_running()) return FALSE;
+    m_focus_check.start_when_idle([this] {
+        if (!m_bar || !holds_focus(m_bar)) m_focus_inside = false;
+    });
+    return FALSE;
 }
 
 GtkWidget* MessageBar::focus_target() const {

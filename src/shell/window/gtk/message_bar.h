@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/api/window_message.h"
+#include "shell/runtime/gtk/timer.h"
 #include "shell/window/message_bar_texts.h"
 #include "shell/window/ui_texts.h"
 
@@ -74,9 +75,11 @@ private:
     void cancel_announcement();
     void forget_return_focus();
     void pressed_down();
+    gboolean button_pressed(GdkEventButton* event);
+    gboolean button_released(GdkEventButton* event);
     gboolean key_pressed(GdkEventKey* event);
-    void focus_entered();
-    void focus_may_have_left();
+    gboolean focus_entered(GdkEventFocus* event);
+    gboolean focus_may_have_left(GdkEventFocus* event);
 
     WebKitWebView* m_web_view;
     MessageBarTexts m_texts;
@@ -98,15 +101,15 @@ private:
     // it came in, or the last one read out to the user since.
     bool m_focus_inside = false;
     std::uint64_t m_focus_generation = 0;
-    guint m_focus_check = 0;
+    Timer m_focus_check;
     // The burst: when the present message came, and how many it replaced
     // before they could be read.
     gint64 m_shown_at = 0;
     unsigned m_replaced_unread = 0;
     // The last alert a screen reader was given, and the timer that gives it
-    // the latest text once the interval has passed (0: none).
+    // the latest text once the interval has passed.
     gint64 m_announced_at = 0;
-    guint m_announce_timer = 0;
+    Timer m_announce_timer;
     // Where the focus was before it came into the bar (weak; nullptr: the page).
     GtkWidget* m_return_focus = nullptr;
 };

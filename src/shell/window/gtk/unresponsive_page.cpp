@@ -1,9 +1,12 @@
 #include "shell/window/gtk/unresponsive_page.h"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "shell/runtime/gtk/signal_connect.h"
+#include "shell/runtime/gtk/timer.h"
 #include "shell/window/gtk/web_view_window.h"
 #include "shell/window/responsiveness_texts.h"
 
@@ -12,13 +15,12 @@ namespace tovaru::shell::gtk {
 namespace {
 
 // How long "Wait" keeps the message away while the page still does not answer.
-constexpr guint kWaitSeconds = 10;
+constexpr std::chrono::seconds kWait{10};
 
 class ResponsivenessWatch {
 public:
     explicit ResponsivenessWatch(WebViewWindow& window)
         : m_window(window), m_texts(responsiveness_texts(window.texts().language)) {}
-    ~ResponsivenessWatch() { cancel_wait(); }
     ResponsivenessWatch(const ResponsivenessWatch&) = delete;
     ResponsivenessWatch& operator=(const ResponsivenessWatch&) = delete;
 
@@ -39,7 +41,7 @@ public:
 
 private:
     void show() {
-        cancel_wait();
+        m_wait_timer.cancel();
         WebViewWindow* window = &m_window;
         MessageBar& bar = m_window.message_bar();
         bar.show({MessageKind::warning,
@@ -53,35 +55,23 @@ private:
 
     void wait() {
         m_message = 0;
-        cancel_wait();
-        m_wait_timer = g_timeout_add_seconds(
-            kWaitSeconds,
-            +[](gpointer data) -> gboolean {
-                auto* self = static_cast<ResponsivenessWatch*>(data);
-                self->m_wait_timer = 0;
-                WebKitWebView* view = self->m_window.web_view();
-                if (view && !page_answers(view)) self->show();
-                return G_SOURCE_REMOVE;
-            },
-            this);
+        m_wait_timer.start_once(kWait, [this] {
+            WebKitWebView* view = m_window.web_view();
+            if (view && !page_answers(view)) show();
+        });
     }
 
     void answered() {
-        cancel_wait();
+        m_wait_timer.cancel();
         if (MessageBar* bar = m_window.message_bar_if_made()) bar->take_back(m_message);
         m_message = 0;
-    }
-
-    void cancel_wait() {
-        if (m_wait_timer) g_source_remove(m_wait_timer);
-        m_wait_timer = 0;
     }
 
     WebViewWindow& m_window;
     ResponsivenessTexts m_texts;
     // The bar's message that says so (0: none shown).
     std::uint64_t m_message = 0;
-    guint m_wait_timer = 0;
+    Timer m_wait_timer;
 };
 
 }  // namespace
@@ -89,13 +79,12 @@ private:
 void watch_responsiveness(WebViewWindow& window) {
     WebKitWebView* view = window.web_view();
     // Lives as long as the view: freed when the view lets its handlers go.
-    auto* watch = new ResponsivenessWatch(window);
-    connect<&ResponsivenessWatch::responsiveness_changed>(view, "notify::is-web-process-responsive", watch);
+    auto owned = std::make_unique<ResponsivenessWatch>(window);
+    ResponsivenessWatch* watch = owned.get();
     connect<&ResponsivenessWatch::load_changed>(view, "load-changed", watch);
     connect<&ResponsivenessWatch::process_ended>(view, "web-process-terminated", watch);
-    g_object_weak_ref(
-        G_OBJECT(view), +[](gpointer data, GObject*) { delete static_cast<ResponsivenessWatch*>(data); },
-        watch);
+    connect_owned<&ResponsivenessWatch::responsiveness_changed>(view, "notify::is-web-process-responsive",
+                                                                std::move(owned));
 }
 
 bool page_answers(WebKitWebView* web_view) { return webkit_web_view_get_is_web_process_responsive(web_view); }

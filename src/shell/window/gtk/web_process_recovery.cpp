@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/window/crash_loop_guard.h"
 
 namespace tovaru::shell::gtk {
@@ -9,6 +12,7 @@ namespace tovaru::shell::gtk {
 namespace {
 
 struct Recovery {
+    WebKitWebView* view;
     std::string first_page;
     std::string stopped_page;
     UiTexts texts;
@@ -21,6 +25,10 @@ struct Recovery {
     // The bar offered when the stopped page cannot be shown; made when first
     // needed, owned by the view's parent.
     GtkWidget* bar = nullptr;
+
+    void web_process_terminated(WebKitWebProcessTerminationReason reason);
+    void load_changed(WebKitLoadEvent event);
+    void bar_responded(gint response);
 };
 
 void try_again(WebKitWebView* view, Recovery* recovery) {
@@ -29,10 +37,7 @@ void try_again(WebKitWebView* view, Recovery* recovery) {
     webkit_web_view_load_uri(view, recovery->first_page.c_str());
 }
 
-struct BarResponse {
-    WebKitWebView* view;
-    Recovery* recovery;
-};
+void Recovery::bar_responded(gint) { try_again(view, this); }
 
 // The native form of the stopped page, above the empty view: nothing in it
 // needs a web process.
@@ -46,13 +51,8 @@ void offer_to_try_again(WebKitWebView* view, Recovery* recovery) {
         gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
         gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), label);
         gtk_info_bar_add_button(GTK_INFO_BAR(bar), recovery->texts.try_again.c_str(), GTK_RESPONSE_OK);
-        g_signal_connect_data(
-            bar, "response", G_CALLBACK(+[](GtkInfoBar*, gint, gpointer data) {
-                auto* response = static_cast<BarResponse*>(data);
-                try_again(response->view, response->recovery);
-            }),
-            new BarResponse{view, recovery},
-            [](gpointer data, GClosure*) { delete static_cast<BarResponse*>(data); }, GConnectFlags(0));
+        // The bar is the view's sibling: both go with the window.
+        connect<&Recovery::bar_responded>(bar, "response", recovery);
         gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
         // Directly above the page, below anything else the window has there.
         GValue position = G_VALUE_INIT;
@@ -70,39 +70,37 @@ void offer_to_try_again(WebKitWebView* view, Recovery* recovery) {
     }
 }
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+void Recovery::web_process_terminated(WebKitWebProcessTerminationReason reason) {
     // Ended on purpose by our own call: nothing to recover.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    auto* recovery = static_cast<Recovery*>(data);
-    if (recovery->stopped) {
+    if (stopped) {
         // The stopped page's own process ended: the user decides what next.
-        offer_to_try_again(view, recovery);
+        offer_to_try_again(view, this);
         return;
     }
     // A crash and running out of memory count the same: either, on every
     // load, is a loop.
-    if (recovery->guard.on_termination() == CrashLoopGuard::Verdict::reload) {
+    if (guard.on_termination() == CrashLoopGuard::Verdict::reload) {
         // An empty view would never fill again by itself; the first page
         // finds its way back to the service as it does at launch.
-        webkit_web_view_load_uri(view, recovery->first_page.c_str());
+        webkit_web_view_load_uri(view, first_page.c_str());
         return;
     }
-    recovery->stopped = true;
-    if (recovery->stopped_page.empty())
-        offer_to_try_again(view, recovery);
+    stopped = true;
+    if (stopped_page.empty())
+        offer_to_try_again(view, this);
     else
-        webkit_web_view_load_uri(view, recovery->stopped_page.c_str());
+        webkit_web_view_load_uri(view, stopped_page.c_str());
 }
 
 // A page other than the stopped one taking its place is the user's doing
 // (the stopped page's button): from then on, ends count again.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    auto* recovery = static_cast<Recovery*>(data);
-    if (event != WEBKIT_LOAD_COMMITTED || !recovery->stopped) return;
+void Recovery::load_changed(WebKitLoadEvent event) {
+    if (event != WEBKIT_LOAD_COMMITTED || !stopped) return;
     const gchar* uri = webkit_web_view_get_uri(view);
-    if (uri && recovery->stopped_page != uri) {
-        recovery->stopped = false;
-        if (recovery->bar) gtk_widget_hide(recovery->bar);
+    if (uri && stopped_page != uri) {
+        stopped = false;
+        if (bar) gtk_widget_hide(bar);
     }
 }
 
@@ -110,11 +108,10 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 
 void recover_when_web_process_ends(WebKitWebView* web_view, const std::string& first_page,
                                    const std::string& stopped_page, const UiTexts& texts) {
-    auto* recovery = new Recovery{first_page, stopped_page, texts, CrashLoopGuard()};
-    g_signal_connect(web_view, "load-changed", G_CALLBACK(on_load_changed), recovery);
-    g_signal_connect_data(
-        web_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), recovery,
-        [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags(0));
+    auto recovery =
+        std::make_unique<Recovery>(Recovery{web_view, first_page, stopped_page, texts, CrashLoopGuard()});
+    connect<&Recovery::load_changed>(web_view, "load-changed", recovery.get());
+    connect_owned<&Recovery::web_process_terminated>(web_view, "web-process-terminated", std::move(recovery));
 }
 
 }  // namespace tovaru::shell::gtk

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/window/gtk/unresponsive_page.h"
 #include "shell/window/gtk/web_view_window.h"
 #include "shell/window/history_step.h"
@@ -50,15 +52,18 @@ void toggle_fullscreen(GtkWindow* window) {
         gtk_window_fullscreen(window);
 }
 
+void let_go_of_print(WebKitPrintOperation* operation) { g_object_unref(operation); }
+
 // The engine's print dialog (GTK's, or the portal's where the desktop has
-// one). The operation must outlive the dialog while the job is spooled.
+// one). The operation must outlive the dialog while the job is spooled: it
+// lets go of itself once the job is done.
 void print(GtkWindow* window, WebKitWebView* web_view) {
     WebKitPrintOperation* operation = webkit_print_operation_new(web_view);
     if (webkit_print_operation_run_dialog(operation, window) != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
         g_object_unref(operation);
         return;
     }
-    g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
+    connect<&let_go_of_print>(operation, "finished");
 }
 
 void set_zoom(WebKitWebView* web_view, double level) { webkit_web_view_set_zoom_level(web_view, level); }
@@ -106,14 +111,31 @@ std::optional<WindowAction> action_for(const GdkEventKey* event) {
         {shortcut_key(name, typed, by_group, event->hardware_keycode), modifiers_of(event->state)});
 }
 
+// The window's own keys, wheel and mouse buttons, on its GtkWindow and its
+// view. Owned by the GtkWindow's handlers: the window destroys its children,
+// the view among them, before it lets its own handlers go. The window
+// object outlives both.
+class WindowInput {
+public:
+    explicit WindowInput(WebViewWindow& window) : m_window(window) {}
+
+    gboolean key_first(GdkEventKey* event);
+    gboolean key_unconsumed(GdkEventKey* event);
+    gboolean scroll_unconsumed(GdkEventScroll* event);
+    gboolean button_pressed(GdkEventButton* event);
+
+private:
+    WebViewWindow& m_window;
+};
+
 // Before anything else sees the key: the few shortcuts the page may not
 // keep, and every shortcut while the page does not answer. A key given to a
 // busy page would never come back, and the keyboard user could not reach
 // the message bar (F6) or reload.
-gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer data) {
+gboolean WindowInput::key_first(GdkEventKey* event) {
     auto action = action_for(event);
     if (!action) return FALSE;
-    auto& window = *static_cast<WebViewWindow*>(data);
+    auto& window = m_window;
     WebKitWebView* web_view = window.web_view();
     if (page_sees_key_first(*action) && web_view && page_answers(web_view)) return FALSE;
     perform_window_action(window, *action);
@@ -124,29 +146,29 @@ gboolean on_key_first(GtkWidget*, GdkEventKey* event, gpointer data) {
 // swallows it; a key the page did not consume (no preventDefault) comes
 // back through the window once more, and the view lets it pass that time,
 // so it arrives here.
-gboolean on_key_unconsumed(GtkWidget*, GdkEventKey* event, gpointer window) {
+gboolean WindowInput::key_unconsumed(GdkEventKey* event) {
     auto action = action_for(event);
     if (!action || !page_sees_key_first(*action)) return FALSE;
-    auto& shell_window = *static_cast<WebViewWindow*>(window);
+    auto& shell_window = m_window;
     // The press was the window's, not an answer to anything in the page.
     shell_window.view().consent.input_used_by_window();
     perform_window_action(shell_window, *action);
     return TRUE;
 }
 
-gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer window) {
+gboolean WindowInput::button_pressed(GdkEventButton* event) {
     if (event->type != GDK_BUTTON_PRESS) return FALSE;
     if (event->button != kBackButton && event->button != kForwardButton) return FALSE;
-    go(*static_cast<WebViewWindow*>(window), event->button == kBackButton ? WindowAction::back : WindowAction::forward);
+    go(m_window, event->button == kBackButton ? WindowAction::back : WindowAction::forward);
     return TRUE;
 }
 
 // Ctrl+scroll zooms. Like keys, the wheel goes to the page first: a page
 // that uses Ctrl+wheel itself (a design tool zooming its canvas) keeps it,
 // and the engine passes on only the wheel events the page left alone.
-gboolean on_scroll_unconsumed(GtkWidget*, GdkEventScroll* event, gpointer data) {
+gboolean WindowInput::scroll_unconsumed(GdkEventScroll* event) {
     if (modifiers_of(event->state) != kCtrl) return FALSE;
-    auto& window = *static_cast<WebViewWindow*>(data);
+    auto& window = m_window;
     WebKitWebView* web_view = window.web_view();
     if (!web_view) return FALSE;
     ScrollZoom& accumulated = window.scroll_zoom();
@@ -265,13 +287,14 @@ void perform_window_action(WebViewWindow& shell_window, WindowAction action) {
 }
 
 void connect_window_actions(WebViewWindow& shell_window) {
-    // The window object outlives its GtkWindow, so the handlers may hold it.
     GtkWindow* window = shell_window.gtk_window();
-    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_first), &shell_window);
-    g_signal_connect_after(window, "key-press-event", G_CALLBACK(on_key_unconsumed), &shell_window);
-    g_signal_connect(window, "scroll-event", G_CALLBACK(on_scroll_unconsumed), &shell_window);
+    auto owned = std::make_unique<WindowInput>(shell_window);
+    WindowInput* input = owned.get();
+    connect<&WindowInput::key_first>(window, "key-press-event", input);
+    connect_after<&WindowInput::key_unconsumed>(window, "key-press-event", input);
+    connect_owned<&WindowInput::scroll_unconsumed>(window, "scroll-event", std::move(owned));
     gtk_widget_add_events(GTK_WIDGET(window), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
-    g_signal_connect(shell_window.web_view(), "button-press-event", G_CALLBACK(on_button), &shell_window);
+    connect<&WindowInput::button_pressed>(shell_window.web_view(), "button-press-event", input);
 }
 
 }  // namespace tovaru::shell::gtk

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shell/presenting/gtk/display_backend.h"
+#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/window/chosen_window_size.h"
 #include "shell/window/window_state_file.h"
 #include "shell/window/zoom_steps.h"
@@ -28,11 +29,29 @@ namespace {
 // Attached to each tracked window's signals; dies with the window. Holds the
 // store weakly, so a window that outlives the store finds nothing to update.
 struct Follower {
+    GtkWindow* window;
     std::weak_ptr<WindowStateStore::Tracked> tracked;
     std::string label;
     // The window's page, whose zoom is kept with the window (nullptr: none).
     // A descendant of the window, so it lives as long as the window does.
     WebKitWebView* web_view = nullptr;
+
+    void follow();
+    gboolean configured(GdkEventConfigure*) {
+        follow();
+        return FALSE;
+    }
+    gboolean state_changed(GdkEventWindowState*) {
+        follow();
+        return FALSE;
+    }
+    // The last chance to read the geometry: once the window is destroyed
+    // there is nothing left to ask.
+    gboolean deleting(GdkEvent*) {
+        follow();
+        return FALSE;
+    }
+    void destroyed();
 };
 
 // Only X11 lets a client place its own window; under Wayland the
@@ -92,38 +111,20 @@ void capture(GtkWindow* window, WebKitWebView* web_view, ChosenWindowSize& size,
     }
 }
 
-void follow(GtkWindow* window, Follower* follower) {
-    auto tracked = follower->tracked.lock();
-    if (!tracked) return;
-    auto live = tracked->live.find(follower->label);
+void Follower::follow() {
+    auto store = tracked.lock();
+    if (!store) return;
+    auto live = store->live.find(label);
     // A window that another has replaced under its label no longer speaks for it.
-    if (live == tracked->live.end() || live->second.window != window) return;
-    capture(window, follower->web_view, live->second.size, tracked->states[follower->label]);
+    if (live == store->live.end() || live->second.window != window) return;
+    capture(window, web_view, live->second.size, store->states[label]);
 }
 
-gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
-    follow(GTK_WINDOW(widget), static_cast<Follower*>(data));
-    return FALSE;
-}
-
-gboolean on_window_state(GtkWidget* widget, GdkEventWindowState*, gpointer data) {
-    follow(GTK_WINDOW(widget), static_cast<Follower*>(data));
-    return FALSE;
-}
-
-// The last chance to read the geometry: once the window is destroyed there
-// is nothing left to ask.
-gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
-    follow(GTK_WINDOW(widget), static_cast<Follower*>(data));
-    return FALSE;
-}
-
-void on_destroy(GtkWidget* widget, gpointer data) {
-    auto* follower = static_cast<Follower*>(data);
-    auto tracked = follower->tracked.lock();
-    if (!tracked) return;
-    auto it = tracked->live.find(follower->label);
-    if (it != tracked->live.end() && it->second.window == GTK_WINDOW(widget)) tracked->live.erase(it);
+void Follower::destroyed() {
+    auto store = tracked.lock();
+    if (!store) return;
+    auto it = store->live.find(label);
+    if (it != store->live.end() && it->second.window == window) store->live.erase(it);
 }
 
 void restore(GtkWindow* window, WebKitWebView* web_view, const WindowState& saved) {
@@ -168,12 +169,12 @@ void WindowStateStore::track(GtkWindow* window, WebKitWebView* web_view, const s
     m_tracked->live[label] = {window, web_view, ChosenWindowSize(saved_size)};
 
     // The follower goes with the last of the window's handlers.
-    auto* follower = new Follower{m_tracked, label, web_view};
-    g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), follower);
-    g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), follower);
-    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), follower);
-    g_signal_connect_data(window, "destroy", G_CALLBACK(on_destroy), follower,
-                          [](gpointer data, GClosure*) { delete static_cast<Follower*>(data); }, GConnectFlags(0));
+    auto owned = std::make_unique<Follower>(Follower{window, m_tracked, label, web_view});
+    Follower* follower = owned.get();
+    connect<&Follower::configured>(window, "configure-event", follower);
+    connect<&Follower::state_changed>(window, "window-state-event", follower);
+    connect<&Follower::deleting>(window, "delete-event", follower);
+    connect_owned<&Follower::destroyed>(window, "destroy", std::move(owned));
 }
 
 void WindowStateStore::save() {
