@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/gtk/spin_main_loop.h"
-#include "support/gtk/test_display.h"
 
 namespace tovaru::testing {
 namespace {
@@ -17,7 +16,8 @@ using shell::gtk::ask_main_thread;
 using shell::gtk::run_on_main_thread;
 
 TEST(MainThread, RequestsFromAWorkerRunInCallOrderOnTheMainThread) {
-    start_gtk_with_folders_of_its_own("tovaru-runtime-gtk");  // marks this thread as the main thread
+    // The loop these tests spin is GLib's default context; no display needed.
+    shell::gtk::mark_main_thread();
     std::vector<int> order;
     std::vector<bool> on_main;
     std::thread worker([&] {
@@ -35,7 +35,7 @@ TEST(MainThread, RequestsFromAWorkerRunInCallOrderOnTheMainThread) {
 }
 
 TEST(MainThread, QueriesAreAnsweredInlineOnTheMainThreadAndAwaitedElsewhere) {
-    start_gtk_with_folders_of_its_own("tovaru-runtime-gtk");
+    shell::gtk::mark_main_thread();
     // Inline: no loop iteration is needed, so this would hang if it posted.
     EXPECT_EQ(ask_main_thread<int>([] { return std::optional<int>(7); }), 7);
 
