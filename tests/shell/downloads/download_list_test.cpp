@@ -70,7 +70,7 @@ TEST(DownloadList, KeepsWhatRunsAndAFewEndedHoweverManyRan) {
     const auto stuck = list.start("main", "stuck", {});
     list.progress(stuck, 10, 100);
     for (int i = 0; i < 5000; ++i) list.finished(list.start("main", "f" + std::to_string(i), {}), "/d/f");
-    EXPECT_EQ(list.running().size(), 1u);
+    EXPECT_EQ(list.not_ended().size(), 1u);
     EXPECT_EQ(list.recently_ended().size(), DownloadList::kKeptEnded);
     EXPECT_EQ(list.recently_ended().front().name, "f4999");
     // The burst still counts every download that ended in it.
