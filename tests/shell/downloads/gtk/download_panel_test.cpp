@@ -51,9 +51,8 @@ protected:
         m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
         m_web_view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-        m_owned =
-            std::make_unique<DownloadPanel>(m_web_view, download_texts(Language::english), m_opener, m_viewer,
-                                            [this](DownloadPanel::Id id) { cancelled.push_back(id); });
+        m_owned = std::make_unique<DownloadPanel>(m_web_view, download_texts(Language::english), m_opener,
+                                                  m_viewer, [this](DownloadPanel::Id id) { cancelled.push_back(id); });
         m_widget = m_owned->widget();
         gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(m_web_view), TRUE, TRUE, 0);
         gtk_box_pack_end(GTK_BOX(column), m_widget, FALSE, FALSE, 0);
