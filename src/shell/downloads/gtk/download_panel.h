@@ -18,8 +18,8 @@ namespace tovaru::shell::gtk {
 
 // The window's downloads panel, below the page: each download that waits
 // for the user's answer to the question in the message bar with its name,
-// that it waits, and a Cancel button; each running download with
-// its name, progress and a Cancel button; each finished one with Open and
+// that it waits, and a Cancel button; each running download with its name,
+// progress and a Cancel button; each finished one with Open and
 // Show in Folder; each failed one with which file and why. To assistive
 // technology it is a panel named "Downloads" whose rows keep quiet (the
 // window's DownloadSpeech says what happened, once). It slides in when a
@@ -33,7 +33,7 @@ public:
     using Id = Download::Id;
 
     // The services must outlive the panel (the application's own do).
-    // `cancel` stops a running download by its id.
+    // `cancel` stops a running or waiting download by its id.
     DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer,
                   std::function<void(Id)> cancel);
     ~DownloadPanel();
