@@ -35,12 +35,32 @@ test('60 downloads without a click: one lands, one question, no file manager; Al
     assert.equal(reports().length, 1, `one file landed, not ${reports().length}`);
     assert.deepEqual(bus_events({ since }).filter((e) => e.kind === 'ShowItems'), [], 'no file manager was asked');
     const question = await wait_accessible(app.pid, { role: 'alert', name: /several files/ });
+    // While the question waits, each held download has its row saying so,
+    // also those whose server has not answered yet.
+    const rows = await wait_for(async () => {
+        const found = waiting_rows(await accessible_tree(app.pid));
+        return found.length === 59 ? found : null;
+    }, { timeout: 15000, what: 'a waiting row for each of the 59 held downloads' });
+    assert.ok(rows.every((row) => row.name === '\u201Creport.pdf\u201D is waiting for your answer'
+        && find_accessible(row, { role: 'label', name: 'Waiting for your answer' }).length === 1
+        && find_accessible(row, { role: 'push button', name: 'Cancel', description: 'report.pdf' }).length === 1),
+    JSON.stringify(rows[0]));
     const [allow] = find_accessible(question, { role: 'push button', name: 'Allow' });
     assert.ok(allow, 'the question offers Allow');
     await press_accessible(app.pid, allow);
     await wait_for(() => reports().length === 60 || null, { timeout: 30000, what: 'the other 59 downloads' });
     assert.deepEqual(bus_events({ since }).filter((e) => e.kind === 'ShowItems'), [], 'still no file manager');
+    // The rows that waited became the downloads that landed.
+    await wait_for(async () => waiting_rows(await accessible_tree(app.pid)).length === 0 || null,
+        { what: 'no row waiting any more' });
 });
+
+// The rows of the downloads panel that wait for the user's answer: each a
+// panel named by its file and that it waits.
+function waiting_rows(tree) {
+    return find_accessible(tree, { role: 'panel', name: 'Downloads' })
+        .flatMap((panel) => find_accessible(panel, { role: 'panel', name: /is waiting for your answer$/ }));
+}
 
 // What the user clicks for always lands and is never asked about; what a
 // page starts on its own gets one file per page the user opened, and one
@@ -186,4 +206,34 @@ test('200 downloads in fast batches from frames without a click: once allowed, e
     await wait_for(() => landed('batch-').length === 200 || null, { timeout: 90000, what: 'all 200 downloads' })
         .catch(() => {});
     assert.equal(landed('batch-').length, 200, 'every download landed');
+});
+
+test('Block ends the waiting downloads, each row saying so, and none of them lands', async () => {
+    await typed_reload();
+    await spend_the_free_download('block-free.bin');
+    await page_eval(`(function () {
+        for (var i = 0; i < 3; i++) setTimeout(function (n) {
+            var a = document.createElement('a'); a.href = '/api/files/any/blocked-' + n + '.bin';
+            document.body.appendChild(a); a.click();
+        }, i * 200, i);
+        return true;
+    })()`);
+    const question = await wait_accessible(app.pid, { role: 'alert', state: 'showing', name: /several files/ },
+        { timeout: 20000 });
+    const names = await wait_for(async () => {
+        const found = waiting_rows(await accessible_tree(app.pid)).map((row) => row.name).sort();
+        return found.length === 3 ? found : null;
+    }, { what: 'a waiting row for each of the three held downloads' });
+    assert.deepEqual(names, [0, 1, 2].map((n) => `\u201Cblocked-${n}.bin\u201D is waiting for your answer`));
+    const [block] = find_accessible(question, { role: 'push button', name: 'Block' });
+    assert.ok(block, 'the question offers Block');
+    await press_accessible(app.pid, block);
+    const said = (n) => `Could not download \u201Cblocked-${n}.bin\u201D. You blocked this page\u2019s downloads.`;
+    await wait_for(async () => {
+        const tree = await accessible_tree(app.pid);
+        return (waiting_rows(tree).length === 0 &&
+            [0, 1, 2].every((n) => find_accessible(tree, { role: 'label', name: said(n) }).length === 1)) || null;
+    }, { what: 'the three rows to say they were blocked' });
+    await sleep(1000);
+    assert.deepEqual(landed('blocked-'), [], 'nothing blocked landed');
 });

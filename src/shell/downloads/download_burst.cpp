@@ -3,6 +3,9 @@
 namespace tovaru::shell {
 
 DownloadBurst::Moment DownloadBurst::follow(const Download& download) {
+    // A download held for the user's answer is not under way yet: it joins
+    // the burst when it runs, or, refused, when it ends.
+    if (download.state == DownloadState::waiting) return Moment::none;
     if (m_over) {
         // A new burst; the last one's tallies are forgotten.
         *this = DownloadBurst();
@@ -22,7 +25,7 @@ DownloadBurst::Moment DownloadBurst::follow(const Download& download) {
     if (download.state == DownloadState::finished) {
         m_finished_names.push_back(download.name);
         m_finished_paths.push_back(download.path);
-    } else if (download.reason != DownloadFailure::cancelled) {
+    } else if (!download.reason || !ended_by_the_user(*download.reason)) {
         ++m_failed;
         m_last_failure = download.message;
     }

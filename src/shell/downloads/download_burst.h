@@ -25,13 +25,14 @@ public:
         ended,
     };
 
-    // Follows a download as the list reports it. After `ended`, the
-    // tallies stay readable until the next download is followed.
+    // Follows a download as the list reports it; a waiting one is not
+    // followed until it runs or ends. After `ended`, the tallies stay
+    // readable until the next download is followed.
     Moment follow(const Download& download);
 
     // The downloads of the burst that finished (their names and where they
-    // landed) and how many failed; cancels are the user's own doing and
-    // are not counted.
+    // landed) and how many failed; cancels and Blocks are the user's own
+    // doing and are not counted.
     const std::vector<std::string>& finished_names() const { return m_finished_names; }
     const std::vector<std::string>& finished_paths() const { return m_finished_paths; }
     std::size_t failed() const { return m_failed; }

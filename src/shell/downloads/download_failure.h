@@ -14,8 +14,14 @@ enum class DownloadFailure {
     folder_missing,  // the Downloads folder is not there and cannot be made
     network,         // the connection failed before the file was complete
     cancelled,       // the user cancelled it
+    blocked,         // it waited, and the user blocked the page's downloads
     other,
 };
+
+// Whether the user ended it (a cancel, a Block): no failure to report.
+constexpr bool ended_by_the_user(DownloadFailure why) {
+    return why == DownloadFailure::cancelled || why == DownloadFailure::blocked;
+}
 
 // A system error number, as file operations report it, as a failure.
 DownloadFailure failure_from_errno(int error);

@@ -5,7 +5,7 @@
 namespace tovaru::shell {
 
 std::optional<double> Download::fraction() const {
-    if (state != DownloadState::running) return 1.0;
+    if (state == DownloadState::finished || state == DownloadState::failed) return 1.0;
     if (!total || *total == 0) return std::nullopt;
     return std::min(1.0, static_cast<double>(received) / static_cast<double>(*total));
 }
@@ -28,9 +28,41 @@ Download::Id DownloadList::start(std::string window, std::string name, std::func
     return id;
 }
 
+Download::Id DownloadList::wait(std::string window, std::string name, std::function<void()> cancel) {
+    const Download::Id id = m_next++;
+    Running& waiting = m_running[id];
+    waiting.download.id = id;
+    waiting.download.window = std::move(window);
+    waiting.download.name = std::move(name);
+    waiting.download.state = DownloadState::waiting;
+    waiting.cancel = std::move(cancel);
+    // Not in the burst: it has no bytes to count until it runs.
+    tell(waiting.download);
+    return id;
+}
+
+void DownloadList::rename_waiting(Download::Id id, std::string name) {
+    auto found = m_running.find(id);
+    if (found == m_running.end() || found->second.download.state != DownloadState::waiting) return;
+    if (found->second.download.name == name) return;
+    found->second.download.name = std::move(name);
+    tell(found->second.download);
+}
+
+void DownloadList::allowed(Download::Id id, std::string name, std::function<void()> cancel) {
+    auto found = m_running.find(id);
+    if (found == m_running.end() || found->second.download.state != DownloadState::waiting) return;
+    Running& running = found->second;
+    running.download.state = DownloadState::running;
+    running.download.name = std::move(name);
+    running.cancel = std::move(cancel);
+    m_in_batch[id] = m_batch.start();
+    tell(running.download);
+}
+
 void DownloadList::progress(Download::Id id, std::uint64_t received, std::optional<std::uint64_t> total) {
     auto found = m_running.find(id);
-    if (found == m_running.end()) return;
+    if (found == m_running.end() || found->second.download.state != DownloadState::running) return;
     Download& download = found->second.download;
     found->second.moved = found->second.moved || download.received != received || download.total != total;
     download.received = received;
@@ -49,7 +81,7 @@ void DownloadList::publish_progress() {
 
 void DownloadList::finished(Download::Id id, std::string path) {
     auto found = m_running.find(id);
-    if (found == m_running.end()) return;
+    if (found == m_running.end() || found->second.download.state != DownloadState::running) return;
     Running running = std::move(found->second);
     m_running.erase(found);
     running.download.state = DownloadState::finished;
@@ -97,7 +129,7 @@ const Download* DownloadList::find(Download::Id id) const {
     return nullptr;
 }
 
-std::vector<const Download*> DownloadList::running() const {
+std::vector<const Download*> DownloadList::not_ended() const {
     std::vector<const Download*> list;
     for (const auto& [id, running] : m_running) list.push_back(&running.download);
     return list;

@@ -15,7 +15,10 @@
 
 namespace tovaru::shell {
 
-enum class DownloadState { running, finished, failed };
+// `waiting`: held before it has a file, until the user answers the window's
+// question about the page's downloads. It moves no bytes yet, so the
+// launcher's progress and the tray do not count it.
+enum class DownloadState { waiting, running, finished, failed };
 
 // One download as the user knows it.
 struct Download {
@@ -76,6 +79,16 @@ public:
 
     // A new running download; `cancel` stops it.
     Download::Id start(std::string window, std::string name, std::function<void()> cancel);
+    // A new download that waits for the user's answer, under the name the
+    // server or its URL suggests; `cancel` ends it. It is not in the
+    // summary: it moves no bytes until it runs.
+    Download::Id wait(std::string window, std::string name, std::function<void()> cancel);
+    // A waiting download gets the name it was suggested once the engine's
+    // response says it.
+    void rename_waiting(Download::Id id, std::string name);
+    // A waiting download the user allowed runs as the same entry, under the
+    // name it was finally given. Any other id is ignored.
+    void allowed(Download::Id id, std::string name, std::function<void()> cancel);
     // Bytes so far. Observers hear of it at the next publish_progress(), so
     // an engine that reports every chunk does not redraw every chunk.
     void progress(Download::Id id, std::uint64_t received, std::optional<std::uint64_t> total);
@@ -85,15 +98,17 @@ public:
     // signal) are updated as often as the caller publishes.
     void publish_progress();
     void finished(Download::Id id, std::string path);
-    // Ends a running download as failed, or, for an id that never started
-    // (0: refused before it was shown), adds it failed under `name`.
+    // Ends a running or waiting download as failed, or, for an id that
+    // never started (0: refused before it was shown), adds it failed under
+    // `name`.
     void failed(Download::Id id, const std::string& window, const std::string& name, DownloadFailure reason,
                 std::string message);
-    // Stops a running download (the engine then reports it failed).
+    // Stops a running or waiting download (the engine then reports it failed).
     void cancel(Download::Id id);
 
     const Download* find(Download::Id id) const;
-    std::vector<const Download*> running() const;
+    // The downloads that have not ended, the waiting ones included.
+    std::vector<const Download*> not_ended() const;
     const std::deque<Download>& recently_ended() const { return m_ended; }
     DownloadsSummary summary() const { return {m_batch.running(), m_batch.progress()}; }
 

@@ -18,11 +18,13 @@ std::string DownloadSpeech::on_change(const Download& download) {
     const std::size_t failed = m_burst.failed();
     // Alone, or only cancels besides: its own end says it all.
     if (m_burst.ended() <= 1 || finished + failed == 0) return own;
-    return m_texts.followed_by(own, m_texts.burst_ended(finished, failed));
+    const std::string tally = m_texts.burst_ended(finished, failed);
+    return own.empty() ? tally : m_texts.followed_by(own, tally);
 }
 
 std::string DownloadSpeech::end_of(const Download& download) const {
     switch (download.state) {
+        case DownloadState::waiting:
         case DownloadState::running:
             return {};
         case DownloadState::finished: {
@@ -36,6 +38,9 @@ std::string DownloadSpeech::end_of(const Download& download) const {
             break;
     }
     if (download.reason == DownloadFailure::cancelled) return m_texts.cancelled(download.name);
+    // The press of Block said what it ended ("Blocked 3 downloads"), once
+    // for all of them.
+    if (download.reason == DownloadFailure::blocked) return {};
     return download.message;
 }
 

@@ -14,9 +14,11 @@ namespace tovaru::shell {
 // user's own doing, is still news to one who cannot see the row go). The
 // last end of a burst of several also says how the burst went ("3 downloads
 // finished, 1 failed"), in the same sentence, so that the last thing heard
-// is the whole of it. It is the one voice of the downloads: the panel's rows
-// show the same news without speaking it, so that a failure is heard once,
-// with its file and its reason.
+// is the whole of it. A download waiting for the user's answer is not
+// spoken of: the question in the message bar speaks for it, and the press
+// of Block for the downloads it ends. It is the one voice of the downloads:
+// the panel's rows show the same news without speaking it, so that a
+// failure is heard once, with its file and its reason.
 class DownloadSpeech {
 public:
     explicit DownloadSpeech(DownloadTexts texts) : m_texts(std::move(texts)) {}

@@ -18,6 +18,8 @@ const std::string& reason(const DownloadTexts::FailureReasons& reasons, Download
             return reasons.network;
         case DownloadFailure::cancelled:
             return reasons.cancelled;
+        case DownloadFailure::blocked:
+            return reasons.blocked;
         case DownloadFailure::other:
             break;
     }
@@ -61,6 +63,11 @@ std::string DownloadTexts::cancelled(const std::string& name) const {
     return "\u201C" + name + "\u201D cancelled";
 }
 
+std::string DownloadTexts::waiting_for_answer(const std::string& name) const {
+    if (language == Language::japanese) return "「" + name + "」は確認を待っています";
+    return "\u201C" + name + "\u201D is waiting for your answer";
+}
+
 std::string DownloadTexts::followed_by(const std::string& first, const std::string& second) const {
     if (language == Language::japanese) return first.ends_with("。") ? first + second : first + "。" + second;
     return first.ends_with(".") ? first + " " + second : first + ". " + second;
@@ -102,6 +109,7 @@ const DownloadTexts& download_texts(Language language) {
         .open = "開く",
         .show_in_folder = "フォルダーに表示",
         .downloaded = "ダウンロード完了",
+        .waiting = "確認を待っています",
         .several_files = "このページが複数のファイルをダウンロードしようとしています",
         .allow = "許可",
         .block = "ブロック",
@@ -113,6 +121,7 @@ const DownloadTexts& download_texts(Language language) {
                 .folder_missing = "ダウンロードフォルダーがなく、作成もできませんでした。",
                 .network = "途中で接続が切れました。",
                 .cancelled = "キャンセルしました。",
+                .blocked = "このページのダウンロードをブロックしました。",
                 .other = "ファイルを保存できませんでした。",
             },
     };
@@ -124,6 +133,7 @@ const DownloadTexts& download_texts(Language language) {
         .open = "Open",
         .show_in_folder = "Show in Folder",
         .downloaded = "Downloaded",
+        .waiting = "Waiting for your answer",
         .several_files = "This page wants to download several files",
         .allow = "Allow",
         .block = "Block",
@@ -135,6 +145,7 @@ const DownloadTexts& download_texts(Language language) {
                 .folder_missing = "The Downloads folder does not exist and could not be created.",
                 .network = "The connection was lost before it was complete.",
                 .cancelled = "It was cancelled.",
+                .blocked = "You blocked this page\u2019s downloads.",
                 .other = "The file could not be saved.",
             },
     };

@@ -17,6 +17,7 @@ struct DownloadTexts {
     std::string open;            // opens a finished file
     std::string show_in_folder;  // shows a finished file in the file manager
     std::string downloaded;      // a finished download's status line
+    std::string waiting;         // a held download's status line, until the user answers
     // The question when a page downloads file after file without a click.
     std::string several_files;
     std::string allow;
@@ -29,6 +30,7 @@ struct DownloadTexts {
         std::string folder_missing;
         std::string network;
         std::string cancelled;
+        std::string blocked;
         std::string other;
     } reasons;
 
@@ -37,6 +39,9 @@ struct DownloadTexts {
     std::string starting(const std::string& name) const;
     std::string finished(const std::string& name) const;
     std::string cancelled(const std::string& name) const;
+    // What a screen reader calls a download's row while it waits for the
+    // user's answer: "“report.pdf” is waiting for your answer".
+    std::string waiting_for_answer(const std::string& name) const;
     std::string burst_ended(std::size_t finished, std::size_t failed) const;
     // Two sentences said as one: `first`, closed if it is not, then `second`.
     std::string followed_by(const std::string& first, const std::string& second) const;

@@ -3,7 +3,8 @@
 namespace tovaru::shell {
 
 void FailureNotices::download_changed(const Download& download) {
-    if (download.state != DownloadState::failed || download.reason == DownloadFailure::cancelled) return;
+    if (download.state != DownloadState::failed || (download.reason && ended_by_the_user(*download.reason)))
+        return;
     if (m_window_focused && m_window_focused(download.window)) return;
     m_notifier.post(m_title, download.message);
 }

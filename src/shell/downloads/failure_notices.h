@@ -9,8 +9,9 @@
 namespace tovaru::shell {
 
 // Says on the desktop why a download failed when the user is not looking at
-// its window (the panel says it in the window). A cancel is the user's own
-// doing and is not announced.
+// its window (the panel says it in the window). A cancel, or the Block of a
+// download that waited for the user's answer, is the user's own doing and
+// is not announced.
 class FailureNotices : public DownloadObserver {
 public:
     using WindowFocused = std::function<bool(const std::string& window)>;

@@ -12,7 +12,8 @@ struct Recorder : DownloadObserver {
     std::vector<std::string> heard;
     std::vector<DownloadsSummary> summaries;
     void download_changed(const Download& d) override {
-        const char* state = d.state == DownloadState::running ? "running"
+        const char* state = d.state == DownloadState::waiting    ? "waiting"
+                            : d.state == DownloadState::running  ? "running"
                             : d.state == DownloadState::finished ? "finished"
                                                                  : "failed";
         heard.push_back(d.name + " " + state + " " + std::to_string(d.received));
@@ -43,6 +44,72 @@ TEST(DownloadList, ObserversHearStartsAndEndsAtOnceAndBytesWhenPublished) {
     EXPECT_EQ(list.find(b)->reason, DownloadFailure::network);
 }
 
+// A download held for the user's answer is one entry from the moment it is
+// held to its end, whatever the answer; the summary (the launcher, the
+// tray) counts it only once it runs.
+TEST(DownloadList, AWaitingDownloadIsOneEntryFromHeldToItsEnd) {
+    struct Case {
+        const char* what;
+        void (*run)(DownloadList&, Download::Id);
+        std::vector<std::string> heard;
+        std::vector<DownloadsSummary> summaries;
+    };
+    const Case cases[] = {
+        {"allowed: it runs on as the same entry, under its final name",
+         [](DownloadList& list, Download::Id id) {
+             list.rename_waiting(id, "report.pdf");
+             list.allowed(id, "report (2).pdf", {});
+             list.progress(id, 40, 100);
+             list.publish_progress();
+             list.finished(id, "/d/report (2).pdf");
+             list.publish_progress();
+         },
+         {"report waiting 0", "report.pdf waiting 0", "report (2).pdf running 0", "report (2).pdf running 40",
+          "report (2).pdf finished 40"},
+         {{1, 0.4}, {0, 1.0}}},
+        {"blocked: it ends failed without ever counting as running",
+         [](DownloadList& list, Download::Id id) {
+             list.failed(id, "main", "report", DownloadFailure::blocked, "report: blocked");
+             list.publish_progress();
+         },
+         {"report waiting 0", "report failed 0"},
+         {}},
+        {"bytes and a finish before the answer change nothing",
+         [](DownloadList& list, Download::Id id) {
+             list.progress(id, 10, 100);
+             list.finished(id, "/d/report");
+             list.publish_progress();
+             list.rename_waiting(id, "report");  // the same name: nothing to tell
+         },
+         {"report waiting 0"},
+         {}},
+        {"only a waiting entry is allowed or renamed",
+         [](DownloadList& list, Download::Id) {
+             const auto running = list.start("main", "other", {});
+             list.allowed(running, "moved", {});
+             list.rename_waiting(running, "moved");
+             list.allowed(999, "ghost", {});
+         },
+         {"report waiting 0", "other running 0"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadList list;
+        Recorder recorder;
+        list.add_observer(recorder);
+        const auto id = list.wait("main", "report", {});
+        list.publish_progress();
+        EXPECT_EQ(list.summary().running, 0u);
+        c.run(list, id);
+        EXPECT_EQ(recorder.heard, c.heard);
+        EXPECT_EQ(recorder.summaries, c.summaries);
+        const Download* entry = list.find(id);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->window, "main");
+    }
+}
+
 TEST(DownloadList, ARefusalBeforeAnyStartIsAddedAsFailed) {
     DownloadList list;
     Recorder recorder;
@@ -53,7 +120,7 @@ TEST(DownloadList, ARefusalBeforeAnyStartIsAddedAsFailed) {
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"x.bin failed 0"}));
 }
 
-TEST(DownloadList, CancelRunsTheDownloadsOwnStopOnlyWhileItRuns) {
+TEST(DownloadList, CancelRunsTheDownloadsOwnStopOnlyUntilItEnds) {
     DownloadList list;
     int stops = 0;
     const auto id = list.start("main", "a", [&] { ++stops; });
@@ -61,6 +128,15 @@ TEST(DownloadList, CancelRunsTheDownloadsOwnStopOnlyWhileItRuns) {
     list.finished(id, "/d/a");
     list.cancel(id);
     EXPECT_EQ(stops, 1);
+    // While it waits for the user's answer, and once allowed, its own stop
+    // of each moment.
+    int waiting_stops = 0, running_stops = 0;
+    const auto held = list.wait("main", "b", [&] { ++waiting_stops; });
+    list.cancel(held);
+    list.allowed(held, "b", [&] { ++running_stops; });
+    list.cancel(held);
+    EXPECT_EQ(waiting_stops, 1);
+    EXPECT_EQ(running_stops, 1);
 }
 
 // With one download stuck, thousands that ended are not kept: what is kept,
@@ -70,7 +146,7 @@ TEST(DownloadList, KeepsWhatRunsAndAFewEndedHoweverManyRan) {
     const auto stuck = list.start("main", "stuck", {});
     list.progress(stuck, 10, 100);
     for (int i = 0; i < 5000; ++i) list.finished(list.start("main", "f" + std::to_string(i), {}), "/d/f");
-    EXPECT_EQ(list.running().size(), 1u);
+    EXPECT_EQ(list.not_ended().size(), 1u);
     EXPECT_EQ(list.recently_ended().size(), DownloadList::kKeptEnded);
     EXPECT_EQ(list.recently_ended().front().name, "f4999");
     // The burst still counts every download that ended in it.

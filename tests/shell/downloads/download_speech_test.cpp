@@ -92,6 +92,29 @@ TEST(DownloadSpeech, ABurstsStartAndEveryEndAreAnnounced) {
              list.failed(a, "main", "a", DownloadFailure::cancelled, "a: cancelled");
              list.failed(b, "main", "b", DownloadFailure::cancelled, "b: cancelled");
          }},
+        {"held ones say nothing while they wait; allowed, they start a burst of their own",
+         {"Downloading \u201Cfirst\u201D", "\u201Cfirst\u201D downloaded", "Downloading \u201Cb\u201D",
+          "\u201Cb\u201D downloaded", "\u201Cc\u201D downloaded. 2 downloads finished"},
+         [](DownloadList& list) {
+             auto first = list.start("main", "first", {});
+             auto b = list.wait("main", "b", {});
+             auto c = list.wait("main", "c", {});
+             list.finished(first, "/d/first");
+             list.allowed(b, "b", {});
+             list.allowed(c, "c", {});
+             list.finished(b, "/d/b");
+             list.finished(c, "/d/c");
+         }},
+        {"blocked ones end without a word of their own (the Block says it) and are no failure",
+         {"Downloading \u201Cfirst\u201D", "\u201Cfirst\u201D downloaded. 1 download finished"},
+         [](DownloadList& list) {
+             auto first = list.start("main", "first", {});
+             auto b = list.wait("main", "b", {});
+             auto c = list.wait("main", "c", {});
+             list.failed(b, "main", "b", DownloadFailure::blocked, "b: blocked");
+             list.finished(first, "/d/first");
+             list.failed(c, "main", "c", DownloadFailure::blocked, "c: blocked");
+         }},
         {"two bursts are two pairs",
          {"Downloading \u201Ca\u201D", "\u201Ca\u201D downloaded", "Downloading \u201Cb\u201D",
           "\u201Cb\u201D downloaded"},

@@ -13,7 +13,7 @@ TEST(DownloadTexts, EachFailureIsSaidInBothLanguagesWithTheFileName) {
     const DownloadFailure all[] = {DownloadFailure::disk_full,     DownloadFailure::too_large,
                                    DownloadFailure::no_permission, DownloadFailure::folder_missing,
                                    DownloadFailure::network,       DownloadFailure::cancelled,
-                                   DownloadFailure::other};
+                                   DownloadFailure::blocked,       DownloadFailure::other};
     for (auto language : {Language::japanese, Language::english}) {
         const DownloadTexts texts = download_texts(language);
         std::set<std::string> said;

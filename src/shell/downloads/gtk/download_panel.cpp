@@ -115,13 +115,15 @@ DownloadPanel::~DownloadPanel() {
 
 void DownloadPanel::show_download(const Download& download) {
     if (!m_revealer) return;
+    auto found = m_rows.find(download.id);
     switch (download.state) {
+        case DownloadState::waiting:
+            wait(download.id, download.name, cancel_of(download.id));
+            break;
         case DownloadState::running:
-            if (!m_rows.contains(download.id)) {
-                add(download.id, download.name, [this, id = download.id] {
-                    if (m_cancel) m_cancel(id);
-                });
-            }
+            // A waiting row becomes the running one once the user allows it.
+            if (found == m_rows.end() || found->second.waiting)
+                add(download.id, download.name, cancel_of(download.id));
             set_progress(download.id, download.fraction());
             break;
         case DownloadState::finished:
@@ -224,22 +226,53 @@ void DownloadPanel::fill(Row& row, GtkWidget* content) {
     if (had_focus) gtk_widget_child_focus(row.slot, GTK_DIR_TAB_FORWARD);
 }
 
-void DownloadPanel::add(Id id, const std::string& name, std::function<void()> cancel) {
-    if (!m_revealer) return;
-    Row& row = row_for(id);
+std::function<void()> DownloadPanel::cancel_of(Id id) {
+    return [this, id] {
+        if (m_cancel) m_cancel(id);
+    };
+}
+
+GtkWidget* DownloadPanel::unended_content(const std::string& name, GtkWidget* below,
+                                          std::function<void()> cancel) {
     GtkWidget* box = row_box();
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-    GtkWidget* progress = gtk_progress_bar_new();
-    set_accessible(progress, name);
     gtk_box_pack_start(GTK_BOX(column), name_label(name), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), progress, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), below, FALSE, FALSE, 0);
     gtk_widget_set_valign(column, GTK_ALIGN_CENTER);
     GtkWidget* cancel_button = text_button(m_texts.cancel, name);
     on_clicked(cancel_button, std::move(cancel));
     gtk_box_pack_start(GTK_BOX(box), column, TRUE, TRUE, 0);
     gtk_box_pack_end(GTK_BOX(box), cancel_button, FALSE, FALSE, 0);
+    return box;
+}
+
+void DownloadPanel::wait(Id id, const std::string& name, std::function<void()> cancel) {
+    if (!m_revealer) return;
+    Row& row = row_for(id);
+    GtkWidget* status = gtk_label_new(m_texts.waiting.c_str());
+    gtk_label_set_xalign(GTK_LABEL(status), 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(status), "dim-label");
+    GtkWidget* box = unended_content(name, status, std::move(cancel));
+    // A panel named by what it waits for: a screen reader says it as the
+    // focus comes to its Cancel button, which alone would not say that the
+    // download has not started. Quiet otherwise: the question in the bar
+    // is what speaks.
+    atk_object_set_role(gtk_widget_get_accessible(box), ATK_ROLE_PANEL);
+    set_accessible(box, m_texts.waiting_for_answer(name));
     fill(row, box);
+    row.waiting = true;
+    row.ended = false;
+    show();
+}
+
+void DownloadPanel::add(Id id, const std::string& name, std::function<void()> cancel) {
+    if (!m_revealer) return;
+    Row& row = row_for(id);
+    GtkWidget* progress = gtk_progress_bar_new();
+    set_accessible(progress, name);
+    fill(row, unended_content(name, progress, std::move(cancel)));
     row.progress = progress;
+    row.waiting = false;
     row.ended = false;
     show();
 }
@@ -282,6 +315,7 @@ void DownloadPanel::finished(Id id, const std::string& path) {
     gtk_box_pack_start(GTK_BOX(box), column, TRUE, TRUE, 0);
     gtk_box_pack_end(GTK_BOX(box), actions, FALSE, FALSE, 0);
     fill(row, box);
+    row.waiting = false;
     row.ended = true;
     maybe_hide_later();
 }
@@ -310,6 +344,7 @@ void DownloadPanel::failed(Id id, const std::string& message) {
     // The text, a label named by itself, already names the file.
     atk_object_set_role(gtk_widget_get_accessible(bar), ATK_ROLE_FILLER);
     fill(row, bar);
+    row.waiting = false;
     row.ended = true;
     row.failed = true;
     show();

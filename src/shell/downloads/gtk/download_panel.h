@@ -17,8 +17,10 @@
 
 namespace tovaru::shell::gtk {
 
-// The window's downloads panel, below the page: each running download with
-// its name, progress and a Cancel button; each finished one with Open and
+// The window's downloads panel, below the page: each download that waits
+// for the user's answer to the question in the message bar with its name,
+// that it waits, and a Cancel button; each running download with its name,
+// progress and a Cancel button; each finished one with Open and
 // Show in Folder; each failed one with which file and why. To assistive
 // technology it is a panel named "Downloads" whose rows keep quiet (the
 // window's DownloadSpeech says what happened, once). It slides in when a
@@ -32,7 +34,7 @@ public:
     using Id = Download::Id;
 
     // The services must outlive the panel (the application's own do).
-    // `cancel` stops a running download by its id.
+    // `cancel` stops a running or waiting download by its id.
     DownloadPanel(WebKitWebView* web_view, DownloadTexts texts, Opener& opener, FileViewer& viewer,
                   std::function<void(Id)> cancel);
     ~DownloadPanel();
@@ -47,6 +49,8 @@ public:
     // Shows a download of the list as it is now.
     void show_download(const Download& download);
 
+    // A download held for the user's answer; `cancel` ends it.
+    void wait(Id id, const std::string& name, std::function<void()> cancel);
     void add(Id id, const std::string& name, std::function<void()> cancel);
     // nullopt: the size is not known; the bar pulses instead.
     void set_progress(Id id, std::optional<double> fraction);
@@ -74,6 +78,7 @@ private:
         GtkWidget* slot = nullptr;  // the row's place in the list; its content changes
         GtkWidget* progress = nullptr;
         std::uint64_t order = 0;  // when the row was made
+        bool waiting = false;
         bool ended = false;
         bool failed = false;
     };
@@ -83,6 +88,10 @@ private:
     gboolean key_pressed(GdkEventKey* event);
     Row& row_for(Id id);
     void fill(Row& row, GtkWidget* content);
+    // A row's name, what it says below the name, and the Cancel button, as
+    // a waiting and a running download show them.
+    GtkWidget* unended_content(const std::string& name, GtkWidget* below, std::function<void()> cancel);
+    std::function<void()> cancel_of(Id id);
     void show();
     void maybe_hide_later();
     void hide_now();

@@ -30,9 +30,9 @@ constexpr std::chrono::milliseconds kUpdateInterval{250};
 
 struct DownloadState;
 gboolean settle_destination(WebKitDownload* download, DownloadState& state, const std::string& suggested);
-void drop_silently(WebKitDownload* download, DownloadState& state);
 void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why);
 std::uint64_t page_of(const DownloadState& state);
+bool ended(const DownloadState& state);
 
 // A download that waits for the user's answer, in decide-destination.
 struct HeldDownload {
@@ -156,15 +156,17 @@ private:
             auto found = m_pages.find(window);
             // An answer for a page that has been left has nothing to answer.
             if (found == m_pages.end() || found->second.page != page) return;
-            const std::size_t waiting = found->second.held.size();
+            const std::size_t waiting =
+                std::count_if(found->second.held.begin(), found->second.held.end(),
+                              [](const HeldDownload& held) { return !ended(*held.state); });
             GObjectPtr<WebKitWebView> web_view{static_cast<WebKitWebView*>(g_weak_ref_get(weak.get()))};
             ViewState* state = web_view ? ViewState::of(web_view.get()) : nullptr;
             if (!state) return;
             state->consent.answer_downloads(allow);
             found->second.answer = allow;
             release(found->second);
-            // The dropped downloads leave no row to see: the press says
-            // what it did.
+            // Their rows say it one by one, without a voice; the press
+            // says it once for all of them.
             if (!allow && waiting > 0 && m_reporting.announce)
                 m_reporting.announce(window, texts().blocked(waiting));
         };
@@ -180,10 +182,12 @@ private:
         auto held = std::move(downloads.held);
         downloads.held.clear();
         for (HeldDownload& waiting : held) {
+            // Cancelled from its row while it waited: there is nothing to let go.
+            if (ended(*waiting.state)) continue;
             if (*downloads.answer)
                 settle_destination(waiting.download.get(), *waiting.state, waiting.suggested);
             else
-                drop_silently(waiting.download.get(), *waiting.state);
+                refuse(waiting.download.get(), *waiting.state, DownloadFailure::blocked);
         }
     }
 
@@ -236,17 +240,23 @@ struct DownloadState {
     // so that no start-up clean-up (of another instance sharing the folder)
     // takes them for a killed run's.
     PartFileHold part_files;
-    // 0 until the download is listed (once its destination is settled).
+    // 0 until the download is listed: once its destination is settled, or
+    // from its start when it waits for the user's answer.
     Download::Id id = 0;
     std::optional<DownloadFailure> failure;
     // Waits for the user's answer before it gets a file, on the window's
     // page of this number.
     bool held = false;
     std::uint64_t page = 0;
-    // Refused by the user for its page: it ends without a trace, not even
-    // a row saying it was cancelled.
+    // Refused before it was held, by the user's Block for its page: it ends
+    // without a trace, not even a row saying it was cancelled, since the
+    // user's answer was what ended it.
     bool silent = false;
+    // The engine has reported its end.
+    bool engine_ended = false;
 };
+
+bool ended(const DownloadState& state) { return state.engine_ended; }
 
 // A relative choice is taken relative to the current directory.
 std::string absolute_path(const std::string& path) {
@@ -283,22 +293,33 @@ std::string display_name(WebKitDownload* download, const DownloadState& state) {
 // Stops a download that cannot go where it should, and says why once it
 // has ended.
 void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why) {
+    if (state.engine_ended) return;
     state.failure = why;
     webkit_download_cancel(download);
 }
 
-void list_running(WebKitDownload* download, DownloadState& state) {
-    // The list may outlive the download: the cancel holds a weak reference.
+// What the list runs to stop the download. The list may outlive the
+// download: the cancel holds a weak reference.
+std::function<void()> cancel_of(WebKitDownload* download) {
     auto* weak = g_new0(GWeakRef, 1);
     g_weak_ref_init(weak, download);
     auto held = std::shared_ptr<GWeakRef>(weak, [](GWeakRef* ref) {
         g_weak_ref_clear(ref);
         g_free(ref);
     });
-    state.id = state.reporter->list().start(state.window, base_name(state.destination), [held] {
+    return [held] {
         if (GObjectPtr<WebKitDownload> still{static_cast<WebKitDownload*>(g_weak_ref_get(held.get()))})
             webkit_download_cancel(still.get());
-    });
+    };
+}
+
+void list_running(WebKitDownload* download, DownloadState& state) {
+    DownloadList& list = state.reporter->list();
+    // One that waited for the user's answer runs on as the row it had.
+    if (state.id)
+        list.allowed(state.id, base_name(state.destination), cancel_of(download));
+    else
+        state.id = list.start(state.window, base_name(state.destination), cancel_of(download));
 }
 
 std::uint64_t page_of(const DownloadState& state) { return state.page; }
@@ -311,6 +332,8 @@ void drop_silently(WebKitDownload* download, DownloadState& state) {
 gboolean DownloadState::decide_destination(gchar* suggested_filename) {
     const std::string suggested = suggested_filename ? suggested_filename : "";
     if (held && url) {
+        // The response names the file now; its row says it.
+        reporter->list().rename_waiting(id, display_name(download, *this));
         // Answered later: the engine waits for the destination (since
         // WebKitGTK 2.40) and nothing is written meanwhile.
         reporter->hold(window, {retain(download), this, suggested});
@@ -410,6 +433,7 @@ void let_go_of_staging(DownloadState& state) {
 }
 
 void DownloadState::finished() {
+    engine_ended = true;
     if (!url) return;
     DownloadFinished event{*url, false, std::nullopt};
     const std::string name = display_name(download, *this);
@@ -492,6 +516,13 @@ void DownloadReporter::download_started(WebKitDownload* download) {
     connect_owned<&DownloadState::finished>(download, "finished", std::move(owned));
     // After the handlers are in place: a refusal ends the download.
     state->held = held_for_answer(download, *state);
+    // Listed from the moment it is held, under the name its URL suggests:
+    // a download whose server has not answered yet (the engine gives one
+    // host six connections, which held ones keep open) waits too, and the
+    // user sees all that waits, not only what has reached the question.
+    if (state->held)
+        state->id =
+            state->reporter->list().wait(state->window, display_name(download, *state), cancel_of(download));
 }
 
 }  // namespace

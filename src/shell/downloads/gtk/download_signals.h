@@ -29,7 +29,8 @@ struct DownloadReporting {
 // downloads observes. Downloads of a view without a handler are left to the
 // engine. A page gets one download without the user's click per page the
 // user made, and one more for each real input (see shell/consent); further
-// ones wait for the user's answer in the message bar. Also
+// ones wait for the user's answer in the message bar, each listed as
+// waiting meanwhile. Also
 // removes the staging files that an earlier run left behind:
 // call it once the process knows it is the only instance.
 void connect_download_signals(WebKitWebContext* context, DownloadReporting reporting);

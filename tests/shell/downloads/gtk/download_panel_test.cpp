@@ -121,6 +121,72 @@ TEST_F(DownloadPanelTest, ARunningDownloadCanBeCancelledAndAFinishedOneOpenedOrS
     EXPECT_TRUE(buttons_named("Open").empty());
 }
 
+// A download held for the user's answer has a row from the start: its
+// name, that it waits, and a Cancel that the keyboard reaches first. On
+// Allow the same row runs on; on Block it says so.
+TEST_F(DownloadPanelTest, AWaitingDownloadHasARowThatRunsOnOrEndsAsTheSameRow) {
+    auto labels = [&] {
+        std::vector<std::string> texts;
+        for (GtkWidget* label : of_role(ATK_ROLE_LABEL)) texts.push_back(accessible_name(label));
+        return texts;
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    auto panels_named = [&](const std::string& name) {
+        std::size_t count = 0;
+        for (GtkWidget* panel : of_role(ATK_ROLE_PANEL)) count += accessible_name(panel) == name;
+        return count;
+    };
+    Download held;
+    held.id = 4;
+    held.window = "main";
+    held.name = "page-4";
+    held.state = DownloadState::waiting;
+    m_panel->show_download(held);
+    // The response names it.
+    held.name = "report.pdf";
+    m_panel->show_download(held);
+    EXPECT_TRUE(m_panel->shown());
+    EXPECT_TRUE(has(labels(), "report.pdf"));
+    EXPECT_FALSE(has(labels(), "page-4"));
+    EXPECT_TRUE(has(labels(), "Waiting for your answer"));
+    EXPECT_EQ(panels_named("\u201Creport.pdf\u201D is waiting for your answer"), 1u);
+    EXPECT_TRUE(of_role(ATK_ROLE_PROGRESS_BAR).empty());
+    auto cancel = buttons_named("Cancel");
+    ASSERT_EQ(cancel.size(), 1u);
+    EXPECT_EQ(m_panel->focus_target(), cancel[0]);
+    gtk_button_clicked(GTK_BUTTON(cancel[0]));
+    EXPECT_EQ(cancelled, std::vector<DownloadPanel::Id>{4});
+
+    // Allowed: the same row, now with its progress, under its final name.
+    Download running = held;
+    running.state = DownloadState::running;
+    running.name = "report (2).pdf";
+    m_panel->show_download(running);
+    EXPECT_FALSE(has(labels(), "Waiting for your answer"));
+    EXPECT_EQ(panels_named("\u201Creport.pdf\u201D is waiting for your answer"), 0u);
+    ASSERT_EQ(of_role(ATK_ROLE_PROGRESS_BAR).size(), 1u);
+    EXPECT_EQ(accessible_name(of_role(ATK_ROLE_PROGRESS_BAR)[0]), "report (2).pdf");
+    EXPECT_EQ(buttons_named("Cancel").size(), 1u);
+
+    // Another one blocked while it waited: its row ends saying so, and
+    // the panel then hides as with any ended row.
+    Download blocked = held;
+    blocked.id = 5;
+    blocked.name = "b.zip";
+    m_panel->show_download(blocked);
+    EXPECT_EQ(buttons_named("Cancel").size(), 2u);
+    blocked.state = DownloadState::failed;
+    blocked.reason = DownloadFailure::blocked;
+    blocked.message = download_texts(Language::english).failed("b.zip", DownloadFailure::blocked);
+    m_panel->show_download(blocked);
+    EXPECT_TRUE(
+        has(labels(), "Could not download \u201Cb.zip\u201D. You blocked this page\u2019s downloads."));
+    EXPECT_EQ(buttons_named("Cancel").size(), 1u);
+    EXPECT_FALSE(has(labels(), "Waiting for your answer"));
+}
+
 // The window's own announcement says a failure; the row shows it without
 // a second voice: neither an alert nor an info bar, which screen readers
 // read out as they appear, but its text there to be read.
