@@ -160,7 +160,7 @@ test('F6 into the panel says "Downloads"; it stays while the focus is in it and 
 
 // A page that starts downloads by itself, three from a timer: the first
 // goes, the others wait for the question, and Block says what it did.
-test('Block says how many downloads it dropped, once', async () => {
+test('Block says how many downloads it blocked, once', async () => {
     await wait_for(async () => !(await panel_showing()), { timeout: 30000, what: 'the panel to hide itself' });
     await ensure_app_page();
     const since = orca.mark();
