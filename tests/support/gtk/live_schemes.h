@@ -9,9 +9,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,56 +22,10 @@
 #include "shell/web/gtk/navigation_signals.h"
 #include "support/fake_shell.h"
 #include "support/gtk/live_web_context.h"
+#include "support/map_assets.h"
+#include "support/recording_commands.h"
 
 namespace tovaru::testing {
-
-struct SeenCall {
-    std::string command;
-    std::string label;
-    std::string origin;  // "local" or the remote origin's text
-    bool allowed = false;
-};
-
-struct HandledCall {
-    std::string command;
-    std::string label;
-    nlohmann::json args;
-};
-
-// Allows "report" from anyone, and the other test commands only from pages
-// served by the shell; records every question it is asked.
-class RecordingAuthority : public shell::CommandAuthority {
-public:
-    bool allows(std::string_view command, std::string_view window_label,
-                const shell::CallerOrigin& caller) const override {
-        const bool local = std::holds_alternative<shell::LocalCaller>(caller);
-        const bool allowed = command == "report" ||
-                             (local && (command == "echo" || command == "reject_me" || command == "missing"));
-        std::lock_guard lock(m_mutex);
-        m_seen.push_back({std::string(command), std::string(window_label),
-                          local ? "local" : std::get<shell::RemoteCaller>(caller).origin.origin_text(),
-                          allowed});
-        return allowed;
-    }
-    std::vector<SeenCall> seen() const {
-        std::lock_guard lock(m_mutex);
-        return m_seen;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::vector<SeenCall> m_seen;
-};
-
-class MapAssets : public shell::AssetSource {
-public:
-    std::optional<shell::Asset> lookup(std::string_view key) const override {
-        auto found = m_files.find(std::string(key));
-        if (found == m_files.end()) return std::nullopt;
-        return found->second;
-    }
-    std::map<std::string, shell::Asset> m_files = test_assets();
-};
 
 // One view of ours: its window, and the callbacks its signal handlers find.
 struct SchemeView {
@@ -93,18 +46,10 @@ public:
 
     RecordingAuthority& authority() { return m_authority; }
     const std::string& loopback_origin() const { return LiveWebContext::get().loopback_origin(); }
-    std::vector<HandledCall> handled() {
-        std::lock_guard lock(m_mutex);
-        return m_handled;
-    }
+    std::vector<HandledCall> handled() const { return m_handler.handled(); }
     std::optional<nlohmann::json> wait_for_report(const std::string& label) {
         std::optional<nlohmann::json> report;
-        spin_until([&] {
-            for (const auto& call : handled()) {
-                if (call.command == "report" && call.label == label) report = call.args;
-            }
-            return report.has_value();
-        });
+        spin_until([&] { return (report = m_handler.last_report(label)).has_value(); });
         return report;
     }
 
@@ -178,24 +123,12 @@ private:
         webkit_user_script_unref(script);
     }
 
-    std::optional<shell::CommandResult> handle(const shell::CommandCall& call) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_handled.push_back({call.name, call.caller ? call.caller->label() : "", call.args});
-        }
-        if (call.name == "echo") return shell::CommandResult{call.args};
-        if (call.name == "report") return shell::CommandResult{nlohmann::json(nullptr)};
-        if (call.name == "reject_me") return shell::CommandResult{shell::CommandRejection{"nope"}};
-        return std::nullopt;
-    }
-
     RecordingAuthority m_authority;
-    MapAssets m_assets;
+    RecordingHandler m_handler;
+    MapAssets m_assets{test_assets()};
     std::shared_ptr<FakeApp> m_app = std::make_shared<FakeApp>();
     shell::gtk::CommandBridge m_bridge{
-        &m_authority, [this](const shell::CommandCall& call) { return handle(call); }, m_app};
-    std::mutex m_mutex;
-    std::vector<HandledCall> m_handled;
+        &m_authority, [this](const shell::CommandCall& call) { return m_handler.handle(call); }, m_app};
 };
 
 }  // namespace tovaru::testing
