@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "desktop/placement/download_placement.h"
+#include "desktop/download_naming/download_placement.h"
 #include "shell/downloads/download_folder.h"
 
 namespace {

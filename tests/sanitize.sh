@@ -19,12 +19,13 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DTOVARU_BUILD_BENCHMARKS=OFF "${launcher[@]}" >/dev/null
 fi
 
-# Only the unit test binaries of the plain code: the real-window tests need a
-# display and mostly exercise GTK and WebKit, which are not instrumented.
+# Only the unit test binaries of the plain code: the tests of the gtk/ and
+# glib/ folders need a display or the session bus, and mostly exercise GTK,
+# WebKit and GLib, which are not instrumented.
 targets=()
 while read -r folder; do
     targets+=("tests_${folder//\//_}")
-done < <(cd "$root/tests" && find . -name '*_test.cpp' -not -path '*/gtk/*' -not -path './fuzz/*' -printf '%h\n' |
+done < <(cd "$root/tests" && find . -name '*_test.cpp' -not -path '*/gtk/*' -not -path '*/glib/*' -not -path './fuzz/*' -printf '%h\n' |
     sed 's#^\./##' | sort -u)
 cmake --build "$build" --target "${targets[@]}" -j"${TOVARU_SANITIZE_JOBS:-2}"
 

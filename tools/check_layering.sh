@@ -4,10 +4,12 @@
 #   url < base < shell/api
 #       < the shell's plain concerns: consent < instance < web < window < tray < downloads
 #         < appearance
-#       < the shell's gtk/ floors: runtime < view < presenting < services
-#         < appearance < tray < downloads < web < window < assembly
-#       < home < the features (navigation/messages, desktop/notices,
-#         desktop/announce, desktop/placement < navigation/sign_in < navigation)
+#       < the shell's glib/ floor (GLib and GIO only)
+#       < its toolkit floors: web < presenting < desktop_integration
+#         < appearance < tray < downloads < window < assembly (gtk/ folders,
+#         but tray's, which is glib/)
+#       < service < the features (navigation/messages, desktop/notices,
+#         desktop/announce, desktop/download_naming < navigation/sign_in < navigation)
 #       < app
 #
 # and an include may only reach a lower rank, or the folder itself: two
@@ -17,12 +19,13 @@
 #   - the ranks themselves, so that no declaration can point up;
 #   - a folder without a rank here is refused until it is given one;
 #   - the two features never include each other;
-#   - nothing above the shell includes a gtk/ folder: the features and the
+#   - nothing above the shell includes a gtk/ or glib/ folder: the features and the
 #     composition root see the shell through shell/api and the toolkit-free
 #     part of a concern, and the GTK side is bound at link time;
-#   - only a gtk/ folder includes GTK, GDK, WebKit, libsoup or GIO (whose
-#     header brings the D-Bus API); plain GLib is fine everywhere, and its
-#     headers sit beside GIO's, so the build cannot tell them apart.
+#   - only a gtk/ folder includes GTK, GDK, WebKit or libsoup, and only a
+#     gtk/ or glib/ folder GIO (whose header brings the D-Bus API); plain
+#     GLib is fine everywhere, and its headers sit beside GIO's, so the
+#     build cannot tell them apart.
 # Each offending line is printed and the script exits 1.
 #
 # Usage: tools/check_layering.sh [SRC_DIR]   (default: the project's src/)
@@ -39,11 +42,11 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
   BEGIN {
     split("url base shell/api " \
           "shell/consent shell/instance shell/web shell/window shell/tray shell/downloads shell/appearance " \
-          "shell/runtime/gtk shell/view/gtk shell/presenting/gtk shell/services/gtk shell/appearance/gtk shell/tray/gtk " \
-          "shell/downloads/gtk shell/web/gtk shell/window/gtk shell/assembly/gtk home", order, " ")
+          "shell/glib shell/web/gtk shell/presenting/gtk shell/desktop_integration/gtk shell/appearance/gtk shell/tray/glib " \
+          "shell/downloads/gtk shell/window/gtk shell/assembly/gtk service", order, " ")
     for (i = 1; i in order; ++i) rank[order[i]] = i
     top = i
-    rank["navigation/messages"] = top; rank["desktop/notices"] = top; rank["desktop/placement"] = top
+    rank["navigation/messages"] = top; rank["desktop/notices"] = top; rank["desktop/download_naming"] = top
     rank["desktop/announce"] = top
     rank["navigation/sign_in"] = top + 1; rank["navigation"] = top + 2
     rank["app"] = top + 3; rank["."] = top + 4
@@ -58,10 +61,13 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
     colon = index($0, ":"); file = substr($0, 3, colon - 3)
     from = folder_of(file)
     in_gtk_folder = (file ~ /(^|\/)gtk\//)
+    in_glib_folder = (file ~ /(^|\/)glib\//)
 
     if ($0 ~ /include[[:space:]]*</) {
-      if (!in_gtk_folder && $0 ~ /<(gtk|gdk|webkit2|webkit|libsoup|gio|glib-unix)[\/.]/) {
+      if (!in_gtk_folder && $0 ~ /<(gtk|gdk|webkit2|webkit|libsoup)[\/.]/) {
         print "toolkit header outside a gtk/ folder: " substr($0, 3); bad = 1
+      } else if (!in_gtk_folder && !in_glib_folder && $0 ~ /<(gio|glib-unix)[\/.]/) {
+        print "GIO header outside a gtk/ or glib/ folder: " substr($0, 3); bad = 1
       }
       next
     }
@@ -81,7 +87,7 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
       print "include across one floor: " substr($0, 3); bad = 1
     } else if (feature_of(from) != "" && feature_of(to) != "" && feature_of(from) != feature_of(to)) {
       print "one feature includes another: " substr($0, 3); bad = 1
-    } else if (rank[from] > shell_top && target ~ /(^|\/)gtk\//) {
+    } else if (rank[from] > shell_top && target ~ /(^|\/)(gtk|glib)\//) {
       print "toolkit folder included above the shell: " substr($0, 3); bad = 1
     }
   }

@@ -1,6 +1,6 @@
 #include "app/access_authority.h"
 
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 #include "shell/api/names.h"
 
 namespace tovaru {

@@ -1,6 +1,6 @@
 #include "app/permission_rule.h"
 
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 
 namespace tovaru {
 

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "base/startup_failure.h"
-#include "home/focus_main_window.h"
 #include "app/main_window.h"
 #include "app/page_commands.h"
 #include "app/renderer_choice.h"
+#include "base/startup_failure.h"
+#include "service/focus_main_window.h"
 #include "shell/api/builder.h"
 #include "shell/web/library_cache.h"
 

@@ -1,7 +1,7 @@
 #include "app/site_bridge_script.h"
 
-#include "home/home_origin.h"
 #include "build_config.h"
+#include "service/home_origin.h"
 
 namespace tovaru {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "home/home_origin.h"
-#include "home/navigate_home_path.h"
 #include "navigation/held_back_offer.h"
 #include "navigation/sign_in/browser_sign_in.h"
+#include "service/home_origin.h"
+#include "service/navigate_home_path.h"
 #include "shell/api/names.h"
 
 namespace tovaru {

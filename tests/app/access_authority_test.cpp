@@ -1,7 +1,8 @@
+#include "app/access_authority.h"
+
 #include <gtest/gtest.h>
 
-#include "app/access_authority.h"
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 
 namespace tovaru {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 
 namespace tovaru {
 namespace {

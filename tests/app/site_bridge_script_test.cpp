@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 
 namespace tovaru {
 namespace {

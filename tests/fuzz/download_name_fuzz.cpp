@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/placement/download_name.h"
+#include "desktop/download_naming/download_name.h"
 #include "shell/downloads/download_display_name.h"
 #include "shell/downloads/download_numbering.h"
 

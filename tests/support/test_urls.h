@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 #include "url/url.h"
 
 namespace tovaru::testing {

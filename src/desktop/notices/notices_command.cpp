@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "home/home_origin.h"
+#include "service/home_origin.h"
 #include "shell/api/names.h"
 
 namespace tovaru {

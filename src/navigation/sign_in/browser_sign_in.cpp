@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "home/home_origin.h"
 #include "navigation/sign_in/detached_thread.h"
 #include "navigation/sign_in/loopback_listener.h"
 #include "navigation/sign_in/pending_sign_ins.h"
 #include "navigation/sign_in/pkce.h"
 #include "navigation/sign_in/sign_in_receiver.h"
+#include "service/home_origin.h"
 
 namespace tovaru {
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "base/fatal.h"
-#include "home/focus_main_window.h"
 #include "navigation/sign_in/callback_request.h"
 #include "navigation/sign_in/callback_responses.h"
 #include "navigation/sign_in/pending_sign_ins.h"
-#include "home/navigate_home_path.h"
+#include "service/focus_main_window.h"
+#include "service/navigate_home_path.h"
 
 namespace tovaru {
 namespace {

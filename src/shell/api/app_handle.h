@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "shell/api/desktop_services.h"
+#include "shell/api/desktop_integration.h"
 #include "shell/api/window.h"
 
 namespace tovaru::shell {

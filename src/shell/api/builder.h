@@ -26,7 +26,7 @@ class WindowFactory {
 public:
     virtual ~WindowFactory() = default;
     // Returns an error description, or the empty string on success.
-    virtual std::string create_window(const WindowSpec& description) = 0;
+    virtual std::string create_window(const WindowSpec& spec) = 0;
 };
 
 using SetupHook = std::function<std::string(AppHandlePtr, WindowFactory&)>;

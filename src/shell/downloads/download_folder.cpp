@@ -21,7 +21,7 @@ constexpr std::string_view kHomeVariable = "$HOME";
 // one we should be reading on the UI thread.
 constexpr size_t kMaxUserDirsSize = 64 * 1024;
 
-std::optional<std::string> home_from_user_database() {
+std::optional<std::string> user_home_from_user_database() {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 4096);
     passwd entry{};
@@ -73,19 +73,19 @@ std::optional<std::string> quoted_value(std::string_view rest) {
 
 // "$HOME/<sub>" or an absolute path, resolved; nullopt for anything else and
 // for the home folder itself.
-std::optional<std::string> resolve_value(const std::string& value, const std::string& home) {
-    std::string home_clean = without_trailing_slashes(home);
+std::optional<std::string> resolve_value(const std::string& value, const std::string& user_home) {
+    std::string user_home_clean = without_trailing_slashes(user_home);
     std::string resolved;
     if (value.compare(0, kHomeVariable.size(), kHomeVariable) == 0) {
         std::string sub = value.substr(kHomeVariable.size());
         if (!sub.empty() && sub.front() != '/') return std::nullopt;  // "$HOMEX/..."
-        resolved = without_trailing_slashes(join_path(home_clean, sub.empty() ? "" : sub.substr(1)));
+        resolved = without_trailing_slashes(join_path(user_home_clean, sub.empty() ? "" : sub.substr(1)));
     } else if (!value.empty() && value.front() == '/') {
         resolved = without_trailing_slashes(value);
     } else {
         return std::nullopt;
     }
-    if (resolved == home_clean) return std::nullopt;
+    if (resolved == user_home_clean) return std::nullopt;
     return resolved;
 }
 
@@ -113,12 +113,12 @@ std::optional<std::string> read_small_file(const std::string& path) {
     return text;
 }
 
-std::string user_config_folder(const std::string& home) {
+std::string user_config_folder(const std::string& user_home) {
     // A relative XDG_CONFIG_HOME is invalid by the base directory rules and
     // is ignored, as other programs do.
     const char* configured = std::getenv("XDG_CONFIG_HOME");
     if (configured != nullptr && configured[0] == '/') return configured;
-    return join_path(home, ".config");
+    return join_path(user_home, ".config");
 }
 
 }  // namespace
@@ -130,14 +130,14 @@ std::string join_path(std::string_view folder, std::string_view name) {
     return path;
 }
 
-std::optional<std::string> find_home_folder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home);
-    return home_from_user_database();
+std::optional<std::string> find_user_home() {
+    const char* user_home = std::getenv("HOME");
+    if (user_home != nullptr && user_home[0] != '\0') return std::string(user_home);
+    return user_home_from_user_database();
 }
 
 std::optional<std::string> configured_download_folder(std::string_view user_dirs_text,
-                                                      const std::string& home) {
+                                                      const std::string& user_home) {
     // Like the shell that the file is written for, the last assignment wins.
     std::optional<std::string> last_value;
     bool assigned = false;
@@ -155,7 +155,7 @@ std::optional<std::string> configured_download_folder(std::string_view user_dirs
         last_value = quoted_value(rest);
     }
     if (!assigned || !last_value) return std::nullopt;
-    return resolve_value(*last_value, home);
+    return resolve_value(*last_value, user_home);
 }
 
 FolderNames::FolderNames(std::string folder) : m_folder(std::move(folder)) {}
@@ -182,12 +182,12 @@ std::size_t FolderNames::name_limit() {
 }
 
 std::optional<std::string> find_download_folder() {
-    auto home = find_home_folder();
-    if (!home) return std::nullopt;
-    if (auto text = read_small_file(join_path(user_config_folder(*home), "user-dirs.dirs"))) {
-        if (auto configured = configured_download_folder(*text, *home)) return configured;
+    auto user_home = find_user_home();
+    if (!user_home) return std::nullopt;
+    if (auto text = read_small_file(join_path(user_config_folder(*user_home), "user-dirs.dirs"))) {
+        if (auto configured = configured_download_folder(*text, *user_home)) return configured;
     }
-    return join_path(*home, "Downloads");
+    return join_path(*user_home, "Downloads");
 }
 
 }  // namespace tovaru::shell

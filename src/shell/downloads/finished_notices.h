@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/api/desktop_services.h"
+#include "shell/api/desktop_integration.h"
 #include "shell/downloads/download_burst.h"
 #include "shell/downloads/download_texts.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/api/desktop_services.h"
+#include "shell/api/desktop_integration.h"
 
 namespace tovaru::shell {
 

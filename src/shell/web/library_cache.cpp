@@ -22,10 +22,10 @@ std::optional<std::string>& user_folder_before_redirect() {
 
 }  // namespace
 
-CacheFolders cache_folders(const std::string& home, const char* xdg_cache_home,
+CacheFolders cache_folders(const std::string& user_home, const char* xdg_cache_home,
                            const std::string& identifier) {
     CacheFolders folders;
-    folders.user = xdg_cache_home && xdg_cache_home[0] ? std::string(xdg_cache_home) : home + "/.cache";
+    folders.user = xdg_cache_home && xdg_cache_home[0] ? std::string(xdg_cache_home) : user_home + "/.cache";
     folders.app = folders.user + "/" + identifier;
     folders.libraries = folders.app + "/libraries";
     return folders;

@@ -13,7 +13,7 @@ struct CacheFolders {
 
 // The folders for a user whose HOME and XDG_CACHE_HOME (null when unset) are
 // given, as GLib reads them: an empty XDG_CACHE_HOME counts as unset.
-CacheFolders cache_folders(const std::string& home, const char* xdg_cache_home,
+CacheFolders cache_folders(const std::string& user_home, const char* xdg_cache_home,
                            const std::string& identifier);
 
 // Points XDG_CACHE_HOME at the folders' `libraries` for this process and the

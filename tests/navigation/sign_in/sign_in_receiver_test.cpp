@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "home/home_origin.h"
 #include "navigation/sign_in/callback_responses.h"
 #include "navigation/sign_in/loopback_listener.h"
+#include "service/home_origin.h"
 #include "support/fake_shell.h"
 
 namespace tovaru {

@@ -22,7 +22,7 @@ TEST(DownloadFolder, EmptyHomeFallsBackToTheUserDatabase) {
     ASSERT_NE(entry->pw_dir[0], '\0');
     // Keep a user-dirs file of the real account out of the way.
     setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-    EXPECT_EQ(find_home_folder(), std::string(entry->pw_dir));
+    EXPECT_EQ(find_user_home(), std::string(entry->pw_dir));
     EXPECT_EQ(find_download_folder(), join_path(entry->pw_dir, "Downloads"));
 }
 

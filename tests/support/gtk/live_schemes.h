@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "shell/api/names.h"
-#include "shell/view/gtk/view_callbacks.h"
 #include "shell/web/gtk/asset_scheme.h"
 #include "shell/web/gtk/bridge_scripts.h"
 #include "shell/web/gtk/command_scheme.h"
 #include "shell/web/gtk/navigation_signals.h"
+#include "shell/web/gtk/view_callbacks.h"
 #include "support/fake_shell.h"
 #include "support/gtk/live_web_context.h"
 #include "support/map_assets.h"

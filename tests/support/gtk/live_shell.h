@@ -45,19 +45,19 @@ public:
     // A window description that allows every navigation.
     static shell::WindowSpec spec_for(const std::string& label, const std::string& first_page,
                                       std::string start_script = {}) {
-        shell::WindowSpec description;
-        description.label = label;
-        description.first_page = first_page;
-        description.title = "test " + label;
-        description.width = 640;
-        description.height = 480;
-        description.min_width = 320;
-        description.min_height = 240;
-        description.document_start_script = std::move(start_script);
-        description.callbacks.on_navigation = [](const shell::NavigationRequest&) {
+        shell::WindowSpec spec;
+        spec.label = label;
+        spec.first_page = first_page;
+        spec.title = "test " + label;
+        spec.width = 640;
+        spec.height = 480;
+        spec.min_width = 320;
+        spec.min_height = 240;
+        spec.document_start_script = std::move(start_script);
+        spec.callbacks.on_navigation = [](const shell::NavigationRequest&) {
             return shell::NavigationVerdict::allow;
         };
-        return description;
+        return spec;
     }
     void close(const std::string& label) {
         if (auto window = m_shell->app()->find_window(label)) {

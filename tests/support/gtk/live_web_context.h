@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/glib/gobject_ptr.h"
 #include "support/gtk/loopback_server.h"
 #include "support/gtk/spin_main_loop.h"
 #include "support/gtk/test_display.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/glib/gobject_ptr.h"
 #include "support/gtk/test_pages.h"
 
 namespace tovaru::testing {

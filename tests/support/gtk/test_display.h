@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/runtime/gtk/main_thread.h"
+#include "shell/glib/main_thread.h"
 #include "support/child_processes.h"
 
 namespace tovaru::testing {

@@ -8,8 +8,8 @@
 
 #include "shell/appearance/desktop_appearance.h"
 #include "shell/appearance/gtk/gtk_appearance.h"
-#include "shell/runtime/gtk/gobject_ptr.h"
-#include "shell/runtime/gtk/session_bus.h"
+#include "shell/glib/gobject_ptr.h"
+#include "shell/glib/session_bus.h"
 
 namespace tovaru::shell::gtk {
 

@@ -1,12 +1,12 @@
 #include "shell/assembly/gtk/shell_app_handle.h"
 
-#include "shell/services/gtk/gtk_clipboard.h"
-#include "shell/runtime/gtk/main_thread.h"
+#include "shell/desktop_integration/gtk/gtk_clipboard.h"
+#include "shell/glib/main_thread.h"
 
 namespace tovaru::shell::gtk {
 
 // What the application gets for a service it did not register: nothing happens.
-struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
+struct ShellAppHandle::SilentDesktop : Opener, FileViewer, Notifier, Badge {
     using Opener::open_url;
     // Nothing can be opened, and the caller is told so.
     void open_url(const std::string&, Done done) override {
@@ -18,7 +18,7 @@ struct ShellAppHandle::SilentServices : Opener, FileViewer, Notifier, Badge {
 };
 
 ShellAppHandle::ShellAppHandle()
-    : m_silent(std::make_unique<SilentServices>()),
+    : m_silent(std::make_unique<SilentDesktop>()),
       m_opener(m_silent.get()),
       m_file_viewer(m_silent.get()),
       m_notifier(m_silent.get()),
@@ -27,15 +27,15 @@ ShellAppHandle::ShellAppHandle()
 
 ShellAppHandle::~ShellAppHandle() = default;
 
-void ShellAppHandle::install(DesktopServices services) {
+void ShellAppHandle::install(DesktopIntegration desktop) {
     std::lock_guard lock(m_mutex);
-    m_services = std::move(services);
-    if (m_services.opener) m_opener = m_services.opener.get();
-    if (m_services.file_viewer) m_file_viewer = m_services.file_viewer.get();
-    if (m_services.notifier) m_notifier = m_services.notifier.get();
-    if (m_services.badge) m_badge = m_services.badge.get();
-    if (m_services.download_activity) {
-        m_download_summary = std::make_unique<SummaryObserver>(*m_services.download_activity);
+    m_desktop = std::move(desktop);
+    if (m_desktop.opener) m_opener = m_desktop.opener.get();
+    if (m_desktop.file_viewer) m_file_viewer = m_desktop.file_viewer.get();
+    if (m_desktop.notifier) m_notifier = m_desktop.notifier.get();
+    if (m_desktop.badge) m_badge = m_desktop.badge.get();
+    if (m_desktop.download_activity) {
+        m_download_summary = std::make_unique<SummaryObserver>(*m_desktop.download_activity);
         m_downloads.add_observer(*m_download_summary);
     }
 }

@@ -12,9 +12,9 @@
 
 namespace tovaru::shell::gtk {
 
-// The desktop services the application registered; a service that was not
+// The desktop integration the application registered; a part that was not
 // registered is a silent stand-in, so callers never need to check.
-struct DesktopServices {
+struct DesktopIntegration {
     std::unique_ptr<Opener> opener;
     std::unique_ptr<FileViewer> file_viewer;
     std::unique_ptr<Notifier> notifier;
@@ -23,9 +23,9 @@ struct DesktopServices {
     std::unique_ptr<DownloadActivityView> download_activity;
 };
 
-// The application handle: windows by label and the desktop services. It
+// The application handle: windows by label and the desktop integration. It
 // exists from the start of the build (the single-instance worker may ask for
-// windows early); the services are installed once, later in the build, and
+// windows early); its parts are installed once, later in the build, and
 // never replaced, so the references handed out stay valid.
 class ShellAppHandle : public AppHandle {
 public:
@@ -33,7 +33,7 @@ public:
     ~ShellAppHandle() override;
 
     // Once, on the main thread, while the application is built.
-    void install(DesktopServices services);
+    void install(DesktopIntegration desktop);
 
     std::shared_ptr<Window> window(std::string_view label) override;
     void post_task(std::function<void()> task) override;
@@ -55,9 +55,9 @@ public:
     size_t window_count();
 
 private:
-    struct SilentServices;
-    std::unique_ptr<SilentServices> m_silent;
-    DesktopServices m_services;
+    struct SilentDesktop;
+    std::unique_ptr<SilentDesktop> m_silent;
+    DesktopIntegration m_desktop;
     Opener* m_opener;
     FileViewer* m_file_viewer;
     Notifier* m_notifier;

@@ -12,13 +12,13 @@
 #include "shell/api/activation_token.h"
 #include "shell/api/builder.h"
 #include "shell/api/names.h"
-#include "shell/services/gtk/dbus_services.h"
-#include "shell/services/gtk/gio_opener.h"
-#include "shell/instance/single_instance.h"
-#include "shell/runtime/gtk/main_thread.h"
 #include "shell/assembly/gtk/shell_application.h"
+#include "shell/desktop_integration/gtk/dbus_services.h"
+#include "shell/desktop_integration/gtk/gio_opener.h"
+#include "shell/glib/main_thread.h"
+#include "shell/instance/single_instance.h"
 #include "shell/tray/badge_group.h"
-#include "shell/tray/gtk/status_notifier_item.h"
+#include "shell/tray/glib/status_notifier_item.h"
 
 namespace tovaru::shell {
 
@@ -104,7 +104,7 @@ public:
         m_launch_token = take_activation_token_from_environment();
         auto handle = std::make_shared<ShellAppHandle>();
         auto app = std::make_unique<ShellApplication>(handle, std::move(m_setup));
-        gtk::DesktopServices services;
+        gtk::DesktopIntegration desktop;
         for (Service service : m_services) {
             switch (service) {
                 case Service::single_instance:
@@ -123,21 +123,21 @@ public:
                         if (app_handle && callback) callback(app_handle, std::move(token));
                     };
                     auto downloads = std::make_unique<DownloadActivityGroup>();
-                    services.badge = count_badges(config, on_click, *downloads);
-                    services.download_activity = std::move(downloads);
+                    desktop.badge = count_badges(config, on_click, *downloads);
+                    desktop.download_activity = std::move(downloads);
                     // The desktop entry is named after the identifier, and
                     // names its icon so as well.
-                    services.notifier = std::make_unique<gtk::DbusNotifier>(
+                    desktop.notifier = std::make_unique<gtk::DbusNotifier>(
                         config.product_name, config.identifier, config.identifier, on_click);
                     break;
                 }
                 case Service::opener:
-                    services.opener = std::make_unique<gtk::GioOpener>();
-                    services.file_viewer = std::make_unique<gtk::DbusFileViewer>(*services.opener);
+                    desktop.opener = std::make_unique<gtk::GioOpener>();
+                    desktop.file_viewer = std::make_unique<gtk::DbusFileViewer>(*desktop.opener);
                     break;
             }
         }
-        handle->install(std::move(services));
+        handle->install(std::move(desktop));
         std::string error = app->start_gtk(std::move(config), std::move(m_handler));
         if (!error.empty()) return {nullptr, error};
         return {std::move(app), {}};

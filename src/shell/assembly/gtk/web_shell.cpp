@@ -5,10 +5,10 @@
 
 #include "shell/api/names.h"
 #include "shell/downloads/gtk/download_signals.h"
-#include "shell/runtime/gtk/signal_connect.h"
-#include "shell/view/gtk/developer_tools.h"
+#include "shell/glib/signal_connect.h"
 #include "shell/web/gtk/asset_scheme.h"
 #include "shell/web/gtk/bridge_scripts.h"
+#include "shell/web/gtk/developer_tools.h"
 #include "shell/web/gtk/load_failures.h"
 #include "shell/web/gtk/navigation_signals.h"
 #include "shell/web/gtk/network_return.h"
@@ -92,24 +92,24 @@ struct WindowPages {
     std::string failure;  // empty: the engine's own page for a failed load
 };
 
-std::optional<WindowPages> resolve_pages(const WindowSpec& description) {
+std::optional<WindowPages> resolve_pages(const WindowSpec& spec) {
     auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
-    auto first = base ? base->join(description.first_page) : std::nullopt;
+    auto first = base ? base->join(spec.first_page) : std::nullopt;
     if (!first) return std::nullopt;
-    auto stopped = description.stopped_page.empty() ? std::nullopt : base->join(description.stopped_page);
-    auto failure = description.failure_page.empty() ? std::nullopt : base->join(description.failure_page);
+    auto stopped = spec.stopped_page.empty() ? std::nullopt : base->join(spec.stopped_page);
+    auto failure = spec.failure_page.empty() ? std::nullopt : base->join(spec.failure_page);
     return WindowPages{first->str(), stopped ? stopped->str() : "", failure ? failure->str() : ""};
 }
 
 // A web view of the shell's context with the bridge scripts in its pages.
-WebKitWebView* make_web_view(WebKitWebContext* context, const WindowSpec& description) {
+WebKitWebView* make_web_view(WebKitWebContext* context, const WindowSpec& spec) {
     auto content = adopt(webkit_user_content_manager_new());
     // The invoke function must exist before any script of the page, the
     // features' own document-start script included.
     add_script(content.get(), page_invoke_script(), nullptr);
     add_script(content.get(), bridge_world_script(), kBridgeWorldName);
-    if (!description.document_start_script.empty())
-        add_script(content.get(), description.document_start_script.c_str(), nullptr);
+    if (!spec.document_start_script.empty())
+        add_script(content.get(), spec.document_start_script.c_str(), nullptr);
 
     auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                   "user-content-manager", content.get(), nullptr));
@@ -135,15 +135,14 @@ void connect_web_view(WebViewWindow& window, const WindowPages& pages) {
 }
 
 // The top-level window, before its content: title, size and icon.
-GtkWindow* make_toplevel(const WindowSpec& description, const WindowIcon& icon, WebKitWebView* web_view) {
+GtkWindow* make_toplevel(const WindowSpec& spec, const WindowIcon& icon, WebKitWebView* web_view) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window, description.title.c_str());
-    if (description.width > 0 && description.height > 0)
-        gtk_window_set_default_size(window, description.width, description.height);
+    gtk_window_set_title(window, spec.title.c_str());
+    if (spec.width > 0 && spec.height > 0) gtk_window_set_default_size(window, spec.width, spec.height);
     // The minimum is set on the web view, so it bounds the content area and
     // not the frame around it.
-    gtk_widget_set_size_request(GTK_WIDGET(web_view), description.min_width > 0 ? description.min_width : -1,
-                                description.min_height > 0 ? description.min_height : -1);
+    gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_width > 0 ? spec.min_width : -1,
+                                spec.min_height > 0 ? spec.min_height : -1);
     set_icon(window, icon);
     return window;
 }
@@ -207,24 +206,24 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     enable_spell_checking(m_context.get());
 }
 
-std::string WebShell::create_window(const WindowSpec& description) {
-    if (description.label.empty()) return "a window needs a label";
-    if (m_app->find_window(description.label)) return "a window labelled " + description.label + " already exists";
-    const auto pages = resolve_pages(description);
-    if (!pages) return "the first page " + description.first_page + " is not a valid address";
+std::string WebShell::create_window(const WindowSpec& spec) {
+    if (spec.label.empty()) return "a window needs a label";
+    if (m_app->find_window(spec.label)) return "a window labelled " + spec.label + " already exists";
+    const auto pages = resolve_pages(spec);
+    if (!pages) return "the first page " + spec.first_page + " is not a valid address";
 
     const Language language = native_language_from_environment();
-    WebKitWebView* web_view = make_web_view(m_context.get(), description);
-    GtkWindow* toplevel = make_toplevel(description, m_config.icon, web_view);
+    WebKitWebView* web_view = make_web_view(m_context.get(), spec);
+    GtkWindow* toplevel = make_toplevel(spec, m_config.icon, web_view);
     auto window = std::make_shared<WebViewWindow>(
-        toplevel, web_view, ViewCallbacks{description.callbacks, description.label, &m_app->opener()},
+        toplevel, web_view, ViewCallbacks{spec.callbacks, spec.label, &m_app->opener()},
         WebViewWindow::Texts{ui_texts(language), download_texts(language)},
         WebViewWindow::Services{m_app->opener(), m_app->file_viewer(), m_app->downloads()});
     connect_web_view(*window, *pages);
 
     m_app->add_window(window);
     follow_destruction(toplevel, window);
-    if (m_track) m_track(toplevel, web_view, description.label);
+    if (m_track) m_track(toplevel, web_view, spec.label);
     // The first page is the user's: starting the app made it.
     window->view().consent.user_load(pages->first);
     webkit_web_view_load_uri(web_view, pages->first.c_str());

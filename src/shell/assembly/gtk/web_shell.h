@@ -11,7 +11,7 @@
 #include "shell/assembly/gtk/shell_app_handle.h"
 #include "shell/downloads/failure_notices.h"
 #include "shell/downloads/finished_notices.h"
-#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/glib/gobject_ptr.h"
 #include "shell/web/gtk/command_scheme.h"
 
 namespace tovaru::shell::gtk {
@@ -30,7 +30,7 @@ public:
     WebShell(const WebShell&) = delete;
     WebShell& operator=(const WebShell&) = delete;
 
-    std::string create_window(const WindowSpec& description) override;
+    std::string create_window(const WindowSpec& spec) override;
 
     const std::shared_ptr<ShellAppHandle>& app() const { return m_app; }
     // Called on the main thread once the last window has been destroyed.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "shell/downloads/download_display_name.h"
-#include "shell/runtime/gtk/gobject_ptr.h"
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/gobject_ptr.h"
+#include "shell/glib/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 

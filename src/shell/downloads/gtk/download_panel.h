@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "shell/api/desktop_services.h"
+#include "shell/api/desktop_integration.h"
 #include "shell/downloads/download_list.h"
 #include "shell/downloads/download_texts.h"
-#include "shell/runtime/gtk/timer.h"
+#include "shell/glib/timer.h"
 
 namespace tovaru::shell::gtk {
 

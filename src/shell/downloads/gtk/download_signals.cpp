@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <set>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "shell/downloads/download_failure.h"
 #include "shell/downloads/download_folder.h"
@@ -15,10 +15,10 @@
 #include "shell/downloads/download_proposal.h"
 #include "shell/downloads/download_staging.h"
 #include "shell/downloads/part_file_hold.h"
-#include "shell/runtime/gtk/gobject_ptr.h"
-#include "shell/runtime/gtk/signal_connect.h"
-#include "shell/runtime/gtk/timer.h"
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/glib/gobject_ptr.h"
+#include "shell/glib/signal_connect.h"
+#include "shell/glib/timer.h"
+#include "shell/web/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 
@@ -28,16 +28,16 @@ namespace {
 // chunk that arrives: four updates a second are smooth enough for both.
 constexpr std::chrono::milliseconds kUpdateInterval{250};
 
-struct DownloadState;
-gboolean settle_destination(WebKitDownload* download, DownloadState& state, const std::string& suggested);
-void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why);
-std::uint64_t page_of(const DownloadState& state);
-bool ended(const DownloadState& state);
+struct DownloadRun;
+gboolean settle_destination(WebKitDownload* download, DownloadRun& state, const std::string& suggested);
+void refuse(WebKitDownload* download, DownloadRun& state, DownloadFailure why);
+std::uint64_t page_of(const DownloadRun& state);
+bool ended(const DownloadRun& state);
 
 // A download that waits for the user's answer, in decide-destination.
 struct HeldDownload {
     GObjectPtr<WebKitDownload> download;
-    DownloadState* state;
+    DownloadRun* state;
     std::string suggested;
 };
 
@@ -217,7 +217,7 @@ private:
     std::set<WebKitWebView*> m_watched;
 };
 
-struct DownloadState {
+struct DownloadRun {
     // The download's handlers; the state goes with the last of them.
     gboolean decide_destination(gchar* suggested_filename);
     void created_destination(gchar* destination);
@@ -256,7 +256,7 @@ struct DownloadState {
     bool engine_ended = false;
 };
 
-bool ended(const DownloadState& state) { return state.engine_ended; }
+bool ended(const DownloadRun& state) { return state.engine_ended; }
 
 // A relative choice is taken relative to the current directory.
 std::string absolute_path(const std::string& path) {
@@ -278,7 +278,7 @@ std::optional<std::string> file_uri(const std::string& path) {
 
 // The name the user knows the download by: its destination's, or before
 // there is one, what the server or the URL calls it.
-std::string display_name(WebKitDownload* download, const DownloadState& state) {
+std::string display_name(WebKitDownload* download, const DownloadRun& state) {
     if (!state.destination.empty()) return base_name(state.destination);
     WebKitURIResponse* response = webkit_download_get_response(download);
     const gchar* suggested = response ? webkit_uri_response_get_suggested_filename(response) : nullptr;
@@ -292,7 +292,7 @@ std::string display_name(WebKitDownload* download, const DownloadState& state) {
 
 // Stops a download that cannot go where it should, and says why once it
 // has ended.
-void refuse(WebKitDownload* download, DownloadState& state, DownloadFailure why) {
+void refuse(WebKitDownload* download, DownloadRun& state, DownloadFailure why) {
     if (state.engine_ended) return;
     state.failure = why;
     webkit_download_cancel(download);
@@ -313,7 +313,7 @@ std::function<void()> cancel_of(WebKitDownload* download) {
     };
 }
 
-void list_running(WebKitDownload* download, DownloadState& state) {
+void list_running(WebKitDownload* download, DownloadRun& state) {
     DownloadList& list = state.reporter->list();
     // One that waited for the user's answer runs on as the row it had.
     if (state.id)
@@ -322,14 +322,14 @@ void list_running(WebKitDownload* download, DownloadState& state) {
         state.id = list.start(state.window, base_name(state.destination), cancel_of(download));
 }
 
-std::uint64_t page_of(const DownloadState& state) { return state.page; }
+std::uint64_t page_of(const DownloadRun& state) { return state.page; }
 
-void drop_silently(WebKitDownload* download, DownloadState& state) {
+void drop_silently(WebKitDownload* download, DownloadRun& state) {
     state.silent = true;
     webkit_download_cancel(download);
 }
 
-gboolean DownloadState::decide_destination(gchar* suggested_filename) {
+gboolean DownloadRun::decide_destination(gchar* suggested_filename) {
     const std::string suggested = suggested_filename ? suggested_filename : "";
     if (held && url) {
         // The response names the file now; its row says it.
@@ -342,8 +342,8 @@ gboolean DownloadState::decide_destination(gchar* suggested_filename) {
     return settle_destination(download, *this, suggested);
 }
 
-gboolean settle_destination(WebKitDownload* download, DownloadState& held_state, const std::string& suggested) {
-    DownloadState* state = &held_state;
+gboolean settle_destination(WebKitDownload* download, DownloadRun& held_state, const std::string& suggested) {
+    DownloadRun* state = &held_state;
     if (!state->url) {
         // Without a readable URL the handler cannot decide, and the engine's
         // own choice would bypass it: the download does not happen.
@@ -390,13 +390,13 @@ gboolean settle_destination(WebKitDownload* download, DownloadState& held_state,
 // the end. Neither is the file held so far, so both are held now. Until this
 // moment they carry no lock and no mark of their own; the download's lock
 // file, held since before they appeared, keeps any clean-up away from them.
-void DownloadState::created_destination(gchar*) {
+void DownloadRun::created_destination(gchar*) {
     if (staging.empty()) return;
     part_files.hold(staging);
     part_files.hold(engine_part_file(staging));
 }
 
-void DownloadState::received_data(guint64) {
+void DownloadRun::received_data(guint64) {
     if (!id) return;
     const guint64 received = webkit_download_get_received_data_length(download);
     WebKitURIResponse* response = webkit_download_get_response(download);
@@ -407,7 +407,7 @@ void DownloadState::received_data(guint64) {
     reporter->changed();
 }
 
-void DownloadState::failed(GError* error) {
+void DownloadRun::failed(GError* error) {
     // A refusal of ours has said why already; the engine only saw a cancel.
     if (failure) return;
     EngineFailure engine = EngineFailure::other;
@@ -427,12 +427,12 @@ void DownloadState::failed(GError* error) {
 
 // Once the download's files are in place, deleted or kept, its lock file
 // goes, and then the locks.
-void let_go_of_staging(DownloadState& state) {
+void let_go_of_staging(DownloadRun& state) {
     if (!state.staging.empty()) remove_staging_lock_file(state.staging);
     state.part_files.release();
 }
 
-void DownloadState::finished() {
+void DownloadRun::finished() {
     engine_ended = true;
     if (!url) return;
     DownloadFinished event{*url, false, std::nullopt};
@@ -477,7 +477,7 @@ void DownloadState::finished() {
 }
 
 // Asks the consent; a refused download is cancelled at once.
-bool held_for_answer(WebKitDownload* download, DownloadState& state) {
+bool held_for_answer(WebKitDownload* download, DownloadRun& state) {
     ViewState* view = ViewState::of(webkit_download_get_web_view(download));
     if (!view) return false;
     state.page = view->user_pages;
@@ -497,8 +497,8 @@ bool held_for_answer(WebKitDownload* download, DownloadState& state) {
 void DownloadReporter::download_started(WebKitDownload* download) {
     const ViewCallbacks* callbacks = callbacks_of(webkit_download_get_web_view(download));
     if (!callbacks || !callbacks->downloads) return;
-    auto owned = std::make_unique<DownloadState>();
-    DownloadState* state = owned.get();
+    auto owned = std::make_unique<DownloadRun>();
+    DownloadRun* state = owned.get();
     state->download = download;
     state->reporter = this;
     state->window = callbacks->label;
@@ -509,11 +509,11 @@ void DownloadReporter::download_started(WebKitDownload* download) {
         state->url = Url::parse(uri);
     }
     // The state goes with the download's last handler.
-    connect<&DownloadState::decide_destination>(download, "decide-destination", state);
-    connect<&DownloadState::created_destination>(download, "created-destination", state);
-    connect<&DownloadState::received_data>(download, "received-data", state);
-    connect<&DownloadState::failed>(download, "failed", state);
-    connect_owned<&DownloadState::finished>(download, "finished", std::move(owned));
+    connect<&DownloadRun::decide_destination>(download, "decide-destination", state);
+    connect<&DownloadRun::created_destination>(download, "created-destination", state);
+    connect<&DownloadRun::received_data>(download, "received-data", state);
+    connect<&DownloadRun::failed>(download, "failed", state);
+    connect_owned<&DownloadRun::finished>(download, "finished", std::move(owned));
     // After the handlers are in place: a refusal ends the download.
     state->held = held_for_answer(download, *state);
     // Listed from the moment it is held, under the name its URL suggests:

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "shell/glib/signal_connect.h"
 #include "shell/presenting/gtk/display_backend.h"
-#include "shell/runtime/gtk/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/api/activation_token.h"
-#include "shell/runtime/gtk/timer.h"
+#include "shell/glib/timer.h"
 
 namespace tovaru::shell::gtk {
 

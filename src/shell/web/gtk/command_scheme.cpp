@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "shell/glib/gobject_ptr.h"
 #include "shell/web/caller_origin.h"
-#include "shell/runtime/gtk/gobject_ptr.h"
 #include "shell/web/gtk/scheme_response.h"
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/web/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/signal_connect.h"
 #include "shell/web/gtk/load_error.h"
 #include "shell/web/gtk/network_return.h"
 #include "shell/web/load_failure.h"

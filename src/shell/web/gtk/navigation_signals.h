@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/web/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 

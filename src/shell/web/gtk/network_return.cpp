@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/api/names.h"
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 

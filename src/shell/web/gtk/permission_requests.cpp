@@ -1,8 +1,8 @@
 #include "shell/web/gtk/permission_requests.h"
 
-#include "shell/runtime/gtk/gobject_ptr.h"
-#include "shell/runtime/gtk/signal_connect.h"
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/glib/gobject_ptr.h"
+#include "shell/glib/signal_connect.h"
+#include "shell/web/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 

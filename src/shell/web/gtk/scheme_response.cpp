@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/glib/gobject_ptr.h"
 
 namespace tovaru::shell::gtk {
 

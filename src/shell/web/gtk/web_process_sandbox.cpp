@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/runtime/gtk/gobject_ptr.h"
+#include "shell/glib/gobject_ptr.h"
 #include "shell/web/sandbox_check.h"
 
 namespace tovaru::shell::gtk {

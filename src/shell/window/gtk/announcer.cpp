@@ -1,6 +1,6 @@
 #include "shell/window/gtk/announcer.h"
 
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/runtime/gtk/signal_connect.h"
-#include "shell/view/gtk/developer_tools.h"
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/glib/signal_connect.h"
+#include "shell/web/gtk/developer_tools.h"
+#include "shell/web/gtk/view_callbacks.h"
 
 namespace tovaru::shell::gtk {
 

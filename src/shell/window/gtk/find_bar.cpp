@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/signal_connect.h"
 
 namespace tovaru::shell::gtk {
 

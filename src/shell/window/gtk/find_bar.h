@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/runtime/gtk/timer.h"
+#include "shell/glib/timer.h"
 #include "shell/window/find_position.h"
 #include "shell/window/ui_texts.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/api/window_message.h"
-#include "shell/runtime/gtk/timer.h"
+#include "shell/glib/timer.h"
 #include "shell/window/message_bar_texts.h"
 #include "shell/window/ui_texts.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/runtime/gtk/signal_connect.h"
-#include "shell/runtime/gtk/timer.h"
+#include "shell/glib/signal_connect.h"
+#include "shell/glib/timer.h"
 #include "shell/window/gtk/web_view_window.h"
 #include "shell/window/responsiveness_texts.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/signal_connect.h"
 #include "shell/window/crash_loop_guard.h"
 
 namespace tovaru::shell::gtk {

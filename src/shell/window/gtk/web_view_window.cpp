@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "shell/glib/gobject_ptr.h"
+#include "shell/glib/main_thread.h"
+#include "shell/glib/signal_connect.h"
 #include "shell/presenting/gtk/display_backend.h"
-#include "shell/runtime/gtk/gobject_ptr.h"
-#include "shell/runtime/gtk/main_thread.h"
-#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/window/gtk/window_actions.h"
 
 namespace tovaru::shell::gtk {

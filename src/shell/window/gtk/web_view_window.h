@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "shell/api/desktop_services.h"
+#include "shell/api/desktop_integration.h"
 #include "shell/api/window.h"
 #include "shell/downloads/download_list.h"
 #include "shell/downloads/download_speech.h"
 #include "shell/downloads/download_texts.h"
 #include "shell/downloads/gtk/download_panel.h"
 #include "shell/presenting/gtk/window_presenter.h"
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/web/gtk/view_callbacks.h"
 #include "shell/window/gtk/announcer.h"
 #include "shell/window/gtk/find_bar.h"
 #include "shell/window/gtk/message_bar.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/runtime/gtk/signal_connect.h"
+#include "shell/glib/signal_connect.h"
 #include "shell/window/gtk/unresponsive_page.h"
 #include "shell/window/gtk/web_view_window.h"
 #include "shell/window/history_step.h"

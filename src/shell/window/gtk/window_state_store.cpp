@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "shell/glib/signal_connect.h"
 #include "shell/presenting/gtk/display_backend.h"
-#include "shell/runtime/gtk/signal_connect.h"
 #include "shell/window/chosen_window_size.h"
 #include "shell/window/window_state_file.h"
 #include "shell/window/zoom_steps.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/runtime/gtk/main_thread.h"
+#include "shell/glib/main_thread.h"
 #include "support/gtk/private_session_bus.h"
 #include "support/gtk/spin_main_loop.h"
 

@@ -57,11 +57,11 @@ protected:
 
 TEST_F(ShellApplicationTest, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
     EXPECT_EXIT(run_with_hook([](shell::AppHandlePtr app, shell::WindowFactory& factory) {
-                    shell::WindowSpec description;
-                    description.label = "main";
-                    description.first_page = "index.html";
-                    description.title = "closing";
-                    std::string error = factory.create_window(description);
+                    shell::WindowSpec spec;
+                    spec.label = "main";
+                    spec.first_page = "index.html";
+                    spec.title = "closing";
+                    std::string error = factory.create_window(spec);
                     if (!error.empty()) return error;
                     auto window = std::static_pointer_cast<shell::gtk::WebViewWindow>(app->window("main"));
                     g_idle_add(

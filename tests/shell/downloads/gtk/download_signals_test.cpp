@@ -11,7 +11,7 @@
 #include "base/unique_fd.h"
 #include "shell/downloads/download_folder.h"
 #include "shell/downloads/part_file_hold.h"
-#include "shell/view/gtk/view_callbacks.h"
+#include "shell/web/gtk/view_callbacks.h"
 #include "support/gtk/live_web_context.h"
 
 namespace tovaru::testing {
