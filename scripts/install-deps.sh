@@ -53,10 +53,12 @@ packages=(
   librsvg2-bin desktop-file-utils
   # the Debian package: dependencies from the linked libraries, and its checks
   dpkg-dev lintian appstream
-  # its repository: the publisher's key read and signed with (gpg), the
-  # indices (apt-ftparchive), and the check in a fresh Debian root served
-  # over HTTP on loopback (mmdebstrap, Python's http.server)
-  gpg gpgv apt-utils mmdebstrap python3
+  # its repository: the publisher's key read and signed with (gpg, and
+  # gpg-agent, which holds a secret key for gpg and is only recommended by
+  # gpg's packages, so a set-up without recommends lacks it), the indices
+  # (apt-ftparchive), and the check in a fresh Debian root served over HTTP
+  # on loopback (mmdebstrap, Python's http.server)
+  gpg gpg-agent gpgv apt-utils mmdebstrap python3
 )
 
 logs=build-test/test-logs
