@@ -31,8 +31,11 @@ inline constexpr const char* kDisableDmabufVariable = "WEBKIT_DISABLE_DMABUF_REN
 
 // Without a usable render node the DMA-BUF renderer runs on Mesa's software
 // rasteriser in the web process: slower to start and tens of megabytes
-// heavier than the engine's shared-memory path. The user's own setting of
-// the variable always wins, in either direction.
+// heavier than the engine's shared-memory path, so without one the renderer
+// is turned off (the variable set to 1); with a usable render node nothing
+// changes. The user's own setting of the variable always wins, in either
+// direction: with any value in the environment (0 keeps the renderer on, 1
+// turns it off) it is left as it is.
 Renderer choose_renderer(const MachineDescription& machine);
 
 // Looks for render nodes in `dri_folder` (normally /dev/dri) and reads the
@@ -41,7 +44,8 @@ MachineDescription describe_machine(const std::filesystem::path& dri_folder = "/
 
 // Decides once, before any GTK or WebKit call, and sets the variable only
 // when turning the renderer off; the web process inherits it, the programs
-// the app launches do not.
+// the app launches (the browser, a download's application) do not: they get
+// the user's own environment.
 void apply_renderer_choice();
 
 }  // namespace tovaru

@@ -16,8 +16,10 @@ namespace tovaru {
 // choice, so a proposal the shell has already numbered ("report (1).pdf")
 // stays as it is. When it is taken, the choice is its first free form by
 // the placement's numbering ("stem (n)extension", n from 2 to 999); when
-// all of those are taken too, the name itself after all. Pure: it asks
-// `names` and touches nothing.
+// all of those are taken too, the name itself after all. The engine cleans
+// the names it suggests itself ("a:b.txt" reaches the shell as "a_b.txt"),
+// so with this engine the placement's numbering shows on names that the
+// shortening makes taken. Pure: it asks `names` and touches nothing.
 std::string choose_download_destination(std::string_view proposed_path, const Url& url,
                                         const std::string& folder, shell::DownloadFolderNames& names);
 

@@ -13,8 +13,12 @@ namespace tovaru {
 // first of them to be completed signs in and ends all the others. Older
 // attempts are retired: they sign in no more, but answer their tab with a
 // page that says where to go on instead of a refused connection, until
-// still newer ones push them out too. Both kinds are few, whatever a page
-// does, so listeners and threads cannot pile up.
+// still newer ones push them out too (the tab opened last, or sign in
+// again from the app). Both kinds are few, whatever a page does: at most
+// three live and four retired attempts, so at most seven listeners and
+// threads wait. Each receiver waits on its listener and its stop's eventfd
+// together, so an attempt pushed out past the retired ones closes its
+// listener and ends its thread at once.
 inline constexpr std::size_t kLiveSignIns = 3;
 inline constexpr std::size_t kRetiredSignIns = 4;
 

@@ -69,7 +69,10 @@ public:
 
     // A request that loads in the window (the page, a frame, or what turns
     // into a download). What the user asked for is remembered by its URL,
-    // for the download it may turn into and for the page it may commit.
+    // for the download it may turn into and for the page it may commit, so
+    // a download the user clicked for is never held, whatever frame it
+    // comes from, and a clicked target="_blank" link loaded in the window
+    // carries the click on to its load.
     // Returns the origin it counts for: a link click that repeats a
     // double-click's first counts as the page's own.
     RequestOrigin loads_in_window(RequestOrigin origin, std::string_view uri);
@@ -81,7 +84,12 @@ public:
     // Whether the latest request decided for `uri` to load in the window
     // since the main frame last committed was the user's: the main frame's
     // load of it is then a page the user made (a page reloading itself is
-    // not, whatever it reloads).
+    // not, whatever it reloads). `uri` is the address the engine shows: at
+    // the start for a load the window asked for (a typed reload), a moment
+    // later for one the page started (a clicked link), and never for a
+    // navigation that turns into a download, which keeps the address of the
+    // page on show; so the page's own downloads by navigation never pass for
+    // the user leaving a page the user reloaded.
     bool made_by_user(std::string_view uri) const;
     // The main frame has committed a page: what was decided until now was
     // for it or for the page it replaced. A decision kept longer would

@@ -17,7 +17,7 @@ struct DownloadsSummary {
 };
 
 // Somewhere the summary is shown: the launcher's progress bar, the tray's
-// tooltip. Called on the main thread, at most a few times a second.
+// tooltip. Called on the main thread, at most four times a second.
 class DownloadActivityView {
 public:
     virtual ~DownloadActivityView() = default;

@@ -16,8 +16,9 @@ namespace tovaru::shell {
 // user's own file included; it never sees the real destination this way.
 
 // The files of one download's staging share a token that is ours alone:
-// random characters followed by a check derived from them, so that a file
-// the user named like ours (".tovaru-backup.part") never passes for one.
+// twelve random hexadecimal digits followed by four that check them, so
+// that a file the user named like ours (".tovaru-backup.part") never passes
+// for one.
 //
 //   .tovaru-<token>.lock             the download's lock file: made, locked
 //                                    and marked by us before anything else,
@@ -31,7 +32,10 @@ namespace tovaru::shell {
 // The engine's files appear unlocked and unmarked, and stay so until the
 // download hears of them; the lock file, locked from before they exist to
 // after they are gone, is what keeps the clean-up of another instance away
-// from them meanwhile, also on file systems that keep no marks.
+// from them meanwhile, also on file systems that keep no marks (ramfs, some
+// network and removable ones). So a second instance that does not find the
+// first one's channel (another runtime folder: su, ssh) cleans up without
+// touching a running download.
 
 // The staging file made for a download, or why none could be made.
 struct StagingFile {
@@ -78,7 +82,9 @@ std::optional<PartFileName> parse_part_file_name(std::string_view name);
 // A finished download that could not be moved into place stays where it is,
 // under its staging name, and is marked as kept (its write permission is
 // taken away) so that the clean-up below never takes it for an unfinished
-// one. Returns false when the mark could not be set.
+// one; the message about it gives its full path. A failed download's
+// staging files are removed instead, so nothing half-written remains.
+// Returns false when the mark could not be set.
 bool keep_staging_file(const std::string& staging);
 
 // Removes the files that runs which ended mid-download left in `folder`
@@ -86,7 +92,9 @@ bool keep_staging_file(const std::string& staging);
 // ours and dead (see part_file_hold.h): a download's files go when its lock
 // file is ours (our name, and our mark where the file system keeps marks)
 // and no running download holds it; each is a regular file of the user's,
-// still writable (not kept), that nobody holds locked. Files without a lock
+// still writable (not kept), that nobody holds locked, opened without
+// following links and removed only while its name still names the file it
+// opened. Files without a lock
 // file (left by earlier versions) go only with our mark. Nothing else in the
 // folder is touched, and nothing below it, so it is safe while another
 // instance downloads into the same folder. Returns how many were removed.

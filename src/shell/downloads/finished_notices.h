@@ -11,9 +11,11 @@ namespace tovaru::shell {
 
 // Tells the desktop what finished when the user is not looking at the
 // window: one notification per burst, naming the file or how many there
-// are. Finished files are not shown in the file manager by themselves (a
-// page could open a window per file); the panel's Show in Folder does that
-// on request. Failures have notices of their own (FailureNotices).
+// are ("3 files"), with "Show in Folder", which shows every file of the
+// burst, selected, in one request to the file manager. Finished files are
+// not shown in the file manager by themselves (a page could open a window
+// per file); the panel's Show in Folder does that on request. Failures have
+// notices of their own (FailureNotices).
 class FinishedNotices : public DownloadObserver {
 public:
     using WindowFocused = std::function<bool(const std::string& window)>;

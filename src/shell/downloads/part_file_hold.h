@@ -11,7 +11,8 @@ namespace tovaru::shell {
 // clean-up asks for before it removes anything:
 //
 // - that they are ours: an extended attribute that only this application
-//   sets, which a file the user made, copied or named like ours does not have;
+//   sets (user.io.quendo.tovaru.part, taken off when the download ends),
+//   which a file the user made, copied or named like ours does not have;
 // - that their download has ended: an exclusive lock (an open file
 //   description lock) that the download's process holds for as long as the
 //   download runs. The system lets go of it when the descriptor is closed,

@@ -33,7 +33,18 @@ inline constexpr const char* kDBusProxyPath = "/usr/bin/xdg-dbus-proxy";
 
 // Why the engine's sandbox cannot start here, or nothing when it can. The
 // engine does not check: where bubblewrap fails it aborts the whole app at
-// its first page. Cheap probes come first; bubblewrap runs only if they pass.
+// its first page. Cheap probes come first (the two programs at the paths the
+// engine is built with, a display the web process can reach: ":<n>" with
+// its socket, "<host>:<n>" over TCP, on Wayland $XDG_RUNTIME_DIR/
+// $WAYLAND_DISPLAY for a socket named in the runtime folder); bubblewrap
+// runs only if they pass, as the engine runs it: every namespace it uses and
+// a system-call filter handed over on a descriptor (one that allows
+// everything). Where the kernel refuses new filters, as some containers' own
+// filters do, namespaces alone work and the engine would then abort with
+// "bwrap: prctl(PR_SET_SECCOMP): Operation not permitted", so the filter is
+// part of the trial. The trial costs what a namespaces-only one did (30
+// interleaved runs at load 12: median 96 ms against 95 ms, each a bwrap
+// start).
 std::optional<std::string> sandbox_obstacle(const SandboxProbes& probes);
 
 // For an X11 display named `display` (DISPLAY, null when unset): why the

@@ -6,7 +6,15 @@
 
 namespace tovaru::shell {
 
-// What the window does on its own, apart from the page.
+// What the window does on its own, apart from the page, and its keys:
+// reload Ctrl+R, F5; reload bypassing the cache Ctrl+Shift+R, Shift+F5; zoom
+// Ctrl+plus or Ctrl+= in, Ctrl+minus out, Ctrl+0 back to 100 % (and
+// Ctrl+scroll, see scroll_zoom.h); back and forward Alt+Left, Alt+Right and
+// the mouse's side buttons (back never returns to the start page once the
+// window has left it, see history_step.h); F11 full screen; Ctrl+F the find
+// bar; F6 round the page, the message bar, the downloads panel and the find
+// bar (those showing), entering each at its first control; Ctrl+P the print
+// dialog; Ctrl+Q quit, as the close button does.
 enum class WindowAction {
     reload,
     reload_bypassing_cache,

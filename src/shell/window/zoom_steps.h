@@ -2,7 +2,9 @@
 
 namespace tovaru::shell {
 
-// The page zoom of a window, as a factor (1.0 is 100 %).
+// The page zoom of a window, as a factor (1.0 is 100 %), from 30 % to 300 %
+// in the usual browser steps. The level is kept with the window state
+// ("zoom", which older builds pass over; a file without it means 100 %).
 inline constexpr double kDefaultZoom = 1.0;
 inline constexpr double kMinZoom = 0.3;
 inline constexpr double kMaxZoom = 3.0;

@@ -10,11 +10,21 @@ namespace tovaru::shell::gtk {
 // so without this a desktop set to dark leaves the window and the pages
 // light.
 //
+// The dark choice becomes GTK's `gtk-application-prefer-dark-theme`, which
+// the engine hands to the pages as `prefers-color-scheme`, live; the wish
+// for less motion becomes `gtk-enable-animations`, the pages'
+// `prefers-reduced-motion`.
+//
 // Everything is asynchronous: the settings are read once the session bus is
 // there, and the first window never waits for them (a portal that is not yet
-// running takes a second or more to start). Changes are followed as the
-// portal announces them. Where no portal answers, or it does not publish a
-// setting, GTK's own settings stand.
+// running is started by the reads and takes a second or more to start: in
+// the end-to-end world under load the reads went out 2.8 s after launch and
+// such a portal answered 0.76 s later, after the window had been shown; with
+// the portal running the answer took 11 ms). Changes are followed as the
+// portal announces them (its `SettingChanged` signal). Where no portal
+// answers, or it does not publish a setting, GTK's own settings (its
+// settings.ini, the X settings daemon) stand, and a return to no preference
+// gives them back.
 class PortalAppearance {
 public:
     PortalAppearance();

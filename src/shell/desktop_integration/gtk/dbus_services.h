@@ -15,7 +15,8 @@ namespace tovaru::shell::gtk {
 // there, so no call waits for another process.
 
 // The launcher badge of the Unity LauncherEntry protocol, which docks and
-// panels (KDE Plasma, Dash to Dock, Dash to Panel, Plank) honour.
+// panels (KDE Plasma, Dash to Dock, Dash to Panel, Plank) honour, sent for
+// "application://<desktop_file_id>" (application://io.quendo.tovaru.desktop).
 class LauncherBadge : public Badge {
 public:
     // desktop_file_id: the name of the application's desktop file, for
@@ -51,8 +52,9 @@ public:
     // file's name without ".desktop", for servers that find the icon and
     // group by it; app_icon: the icon's name in the icon theme (the desktop
     // file's Icon=), for servers that draw only the icon they are sent
-    // (xfce4-notifyd, notification-daemon). Every notification carries all
-    // three: they are whose it is, not something its poster chose.
+    // (xfce4-notifyd, notification-daemon); for this app both are
+    // io.quendo.tovaru. Every notification carries all three: they are whose
+    // it is, not something its poster chose.
     // on_default_action runs on the main thread when the user clicks one of
     // the notifications this notifier posted, with the activation token that
     // the server sent for that click (empty when it sent none).

@@ -23,10 +23,22 @@ namespace tovaru::shell::gtk {
 // progress and a Cancel button; each finished one with Open and
 // Show in Folder; each failed one with which file and why. To assistive
 // technology it is a panel named "Downloads" whose rows keep quiet (the
-// window's DownloadSpeech says what happened, once). It slides in when a
-// download starts and out again a few seconds after the last one has ended,
-// never while the keyboard focus is in it, or when dismissed (its close
-// button, or Escape inside it); it never takes the focus itself.
+// window's DownloadSpeech says what happened, once), and no control without
+// a name. A waiting row shows the name the server or its URL suggests and
+// "Waiting for your answer"; to screen readers it is a panel named
+// "“report.pdf” is waiting for your answer", which is said as the focus
+// comes to its Cancel, and nothing of it is spoken otherwise (the question
+// is). A name longer than a row is shortened in the middle with its
+// extension kept (download_display_name.h), whole in its tooltip and for
+// screen readers, and a failure's text breaks inside a long name, so no
+// name widens the window. The newest row comes first; the panel scrolls
+// past a few rows and keeps at most five ended ones. It slides in when a
+// download starts and out again six seconds after the last one has ended
+// (fifteen after a failure), never while the keyboard focus is in it, or
+// when dismissed (its close button, or Escape inside it); it never takes
+// the focus itself. F6 enters it at its first row's first button, and Tab
+// goes on through the rows to "Close downloads". Its texts follow the
+// language rule of every native text (download_texts.h).
 // Main thread only; owned by its window, which tells it of the window's
 // downloads (show_download).
 class DownloadPanel {

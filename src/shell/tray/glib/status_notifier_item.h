@@ -25,10 +25,21 @@ struct TrayOptions {
 };
 
 // The unread count as a tray icon (StatusNotifierItem, with its menu over
-// com.canonical.dbusmenu), for desktops whose docks draw no launcher badge.
-// The item registers itself only with a StatusNotifierWatcher, and again
-// each time one appears on the session bus, so a desktop without a tray
-// shows nothing. Callable from any thread; the work runs on the main context.
+// com.canonical.dbusmenu), for desktops whose docks draw no launcher badge:
+// GNOME with the AppIndicator extension (as Ubuntu ships it), KDE's and
+// Xfce's panels, waybar… The item registers itself only with an
+// org.kde.StatusNotifierWatcher, and again each time one appears on the
+// session bus (a restarted panel), so a desktop without a tray shows
+// nothing: GNOME without that extension has none, and there the count
+// reaches the user only through notifications. The icon is the product
+// mark with the count on a red label (tray_pixmaps.h), the tooltip the
+// product name with the count ("3 unread", "未読 3 件"; tray_texts.h); no
+// count shows the plain mark. A click brings the window forward as a
+// notification click does; the menu has "Open Tovaru" and "Quit", and Quit
+// ends the app as closing the window does, so the window state is kept.
+// The tray is one more Badge in the badge group, so the `notices` command
+// does not know it exists. Callable from any thread; the work runs on the
+// main context.
 class StatusNotifierTray : public Badge {
 public:
     explicit StatusNotifierTray(TrayOptions options);

@@ -14,10 +14,13 @@ namespace tovaru::shell::gtk {
 
 // A small search bar over the page: the text to find, previous and next, and
 // where the current match stands among all of them ("2 of 3", "No matches";
-// the bar keeps the place itself, see find_position.h). Esc (or Ctrl+F's
-// twin, the bar's own close) closes it and clears the highlighting. The
-// place is also said to screen readers, once it has settled. Owned by its
-// window; main thread only.
+// the total is the engine's count, the place the bar's own count of its
+// steps, see find_position.h). Enter and Shift+Enter step, wrapping at
+// either end; Tab goes from the entry to previous, next and "Close find
+// bar", each named for screen readers. Esc (or Ctrl+F's twin, the bar's own
+// close) closes it and clears the highlighting. The place is also said to
+// screen readers once it has stayed 400 ms, never the same text twice in a
+// row. Owned by its window; main thread only.
 class FindBar {
 public:
     // Says a text to screen readers without showing it.

@@ -14,21 +14,30 @@
 
 namespace tovaru::shell::gtk {
 
-// The window's message bar above the page (a GtkInfoBar): one message at a
-// time, its buttons in the message's order, and a close button after them.
+// The window's message bar above the page (a GtkInfoBar), the way the
+// features speak to the user: they hand Window::show_message a kind, a text
+// and named buttons (shell/api/window_message.h). One message at a time,
+// its buttons in the message's order, and "Close message" after them.
 // Hidden while it has nothing to say. Screen readers get it as an alert
-// named by its text; the window's F6 brings the keyboard focus to its first
-// button, and Esc inside it puts it away and gives the focus back to where
-// it was before.
+// named by its text, and its buttons by their labels; the window's F6
+// brings the keyboard focus to its first button (it never takes the focus
+// from the page itself), Tab reaches every action before the close button,
+// and Esc or the close button puts it away and gives the focus back to
+// where it was before.
 //
 // Nothing in it is ever made insensitive. A message in place of another
 // keeps buttons of the same labels (the focus stays where it is) and a
 // press counts only when it went down on the message it releases on, so a
-// page cannot swap what a press opens; a key press acts only on the message
-// the user was told of last (see key_pressed). Messages that follow each other
-// faster than they can be read show the latest, with how many came before
-// it in the burst, and a screen reader hears the alert at most once a
-// second. Owned by its window; main thread only.
+// page cannot swap what a press opens. A key press (Enter, Space) acts only
+// on the message that was shown when the focus came into the bar: on one
+// that took its place meanwhile, the press reads the new message out (as
+// the alert) and does nothing else, and the next press acts. A message with
+// a topic waits behind one of another topic and comes back when that one
+// goes (see WindowMessage). Messages of one topic that follow each other
+// within 2 s show the latest with how many came before it ("(and 3 more)"),
+// and a screen reader hears the alert at most once a second, then with the
+// latest text. Its text wraps anywhere and stops after four lines, so no
+// message widens the window. Owned by its window; main thread only.
 class MessageBar {
 public:
     MessageBar(WebKitWebView* web_view, const UiTexts& texts);

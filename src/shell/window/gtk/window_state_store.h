@@ -8,8 +8,19 @@
 
 namespace tovaru::shell::gtk {
 
-// Remembers the geometry and state of every tracked window across runs, in
-// a small file in the user's configuration folder. Used on the main thread.
+// Remembers the geometry and state of every tracked window across runs
+// (size, position, maximised, full screen, decorations, visibility, and the
+// page's zoom), in a small file in the user's configuration folder
+// ($XDG_CONFIG_HOME/io.quendo.tovaru/). The file is written in one step when
+// the app ends, also on the session's SIGTERM, so a logout keeps it; a
+// corrupt file means the default window. A position on no current monitor
+// is not restored, and a saved "hidden" is never applied, since the app's
+// only window must come back. GTK 3 can restore positions on X11; under
+// Wayland the compositor places windows and only size and state come back
+// (a position kept from an X11 session stays in the file for the next one).
+// The user's size is kept when only the content's minimum grew the window,
+// also after that content has gone, until the user resizes it. Used on the
+// main thread.
 class WindowStateStore {
 public:
     // Reads the saved file of the application `identifier`; a missing or
