@@ -4,10 +4,9 @@
 #   url < base < shell/api
 #       < the shell's plain concerns: consent < instance < web < window < tray < downloads
 #         < appearance
-#       < the shell's glib/ floor (GLib and GIO only)
+#       < the shell's glib/ floor (GLib and GObject only)
 #       < its toolkit floors: web < presenting < desktop_integration
-#         < appearance < tray < downloads < window < assembly (gtk/ folders,
-#         but tray's, which is glib/)
+#         < appearance < tray < downloads < window < assembly (gtk/ folders)
 #       < service < the features (navigation/messages, desktop/notices,
 #         desktop/announce, desktop/download_naming < navigation/sign_in < navigation)
 #       < app
@@ -22,10 +21,10 @@
 #   - nothing above the shell includes a gtk/ or glib/ folder: the features and the
 #     composition root see the shell through shell/api and the toolkit-free
 #     part of a concern, and the GTK side is bound at link time;
-#   - only a gtk/ folder includes GTK, GDK, WebKit or libsoup, and only a
-#     gtk/ or glib/ folder GIO (whose header brings the D-Bus API); plain
-#     GLib is fine everywhere, and its headers sit beside GIO's, so the
-#     build cannot tell them apart.
+#   - only a gtk/ folder includes GTK, GDK, WebKit, libsoup or GIO (whose
+#     header brings the D-Bus API: talking to the desktop is toolkit code);
+#     plain GLib is fine everywhere, and its headers sit beside GIO's, so
+#     the build cannot tell them apart.
 # Each offending line is printed and the script exits 1.
 #
 # Usage: tools/check_layering.sh [SRC_DIR]   (default: the project's src/)
@@ -42,7 +41,7 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
   BEGIN {
     split("url base shell/api " \
           "shell/consent shell/instance shell/web shell/window shell/tray shell/downloads shell/appearance " \
-          "shell/glib shell/web/gtk shell/presenting/gtk shell/desktop_integration/gtk shell/appearance/gtk shell/tray/glib " \
+          "shell/glib shell/web/gtk shell/presenting/gtk shell/desktop_integration/gtk shell/appearance/gtk shell/tray/gtk " \
           "shell/downloads/gtk shell/window/gtk shell/assembly/gtk service", order, " ")
     for (i = 1; i in order; ++i) rank[order[i]] = i
     top = i
@@ -66,8 +65,10 @@ grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' 
     if ($0 ~ /include[[:space:]]*</) {
       if (!in_gtk_folder && $0 ~ /<(gtk|gdk|webkit2|webkit|libsoup)[\/.]/) {
         print "toolkit header outside a gtk/ folder: " substr($0, 3); bad = 1
-      } else if (!in_gtk_folder && !in_glib_folder && $0 ~ /<(gio|glib-unix)[\/.]/) {
-        print "GIO header outside a gtk/ or glib/ folder: " substr($0, 3); bad = 1
+      } else if (!in_gtk_folder && $0 ~ /<gio[\/.]/) {
+        print "GIO header outside a gtk/ folder: " substr($0, 3); bad = 1
+      } else if (!in_gtk_folder && !in_glib_folder && $0 ~ /<glib-unix[\/.]/) {
+        print "GLib Unix header outside a gtk/ or glib/ folder: " substr($0, 3); bad = 1
       }
       next
     }

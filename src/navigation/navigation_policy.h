@@ -10,7 +10,7 @@
 #include "navigation/refused_scheme_log.h"
 #include "navigation/messages/window_messages.h"
 #include "shell/api/app_handle.h"
-#include "shell/api/window_spec.h"
+#include "shell/api/window_options.h"
 #include "url/url.h"
 
 namespace tovaru {

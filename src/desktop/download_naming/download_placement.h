@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "shell/api/app_handle.h"
-#include "shell/api/window_spec.h"
+#include "shell/api/window_options.h"
 
 namespace tovaru {
 

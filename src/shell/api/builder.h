@@ -8,7 +8,7 @@
 #include "shell/api/app_handle.h"
 #include "shell/api/command.h"
 #include "shell/api/shell_config.h"
-#include "shell/api/window_spec.h"
+#include "shell/api/window_options.h"
 
 namespace tovaru::shell {
 
@@ -26,7 +26,7 @@ class WindowFactory {
 public:
     virtual ~WindowFactory() = default;
     // Returns an error description, or the empty string on success.
-    virtual std::string create_window(const WindowSpec& spec) = 0;
+    virtual std::string create_window(const WindowOptions& options) = 0;
 };
 
 using SetupHook = std::function<std::string(AppHandlePtr, WindowFactory&)>;

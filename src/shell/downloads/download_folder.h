@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "shell/api/window_spec.h"
+#include "shell/api/window_options.h"
 
 namespace tovaru::shell {
 

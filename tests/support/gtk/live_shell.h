@@ -40,24 +40,24 @@ public:
     const std::string& loopback_origin() const { return m_loopback->origin(); }
 
     std::string open(const std::string& label, const std::string& first_page, std::string start_script = {}) {
-        return m_shell->create_window(spec_for(label, first_page, std::move(start_script)));
+        return m_shell->create_window(options_for(label, first_page, std::move(start_script)));
     }
     // A window description that allows every navigation.
-    static shell::WindowSpec spec_for(const std::string& label, const std::string& first_page,
+    static shell::WindowOptions options_for(const std::string& label, const std::string& first_page,
                                       std::string start_script = {}) {
-        shell::WindowSpec spec;
-        spec.label = label;
-        spec.first_page = first_page;
-        spec.title = "test " + label;
-        spec.width = 640;
-        spec.height = 480;
-        spec.min_width = 320;
-        spec.min_height = 240;
-        spec.document_start_script = std::move(start_script);
-        spec.callbacks.on_navigation = [](const shell::NavigationRequest&) {
+        shell::WindowOptions options;
+        options.label = label;
+        options.first_page = first_page;
+        options.title = "test " + label;
+        options.width = 640;
+        options.height = 480;
+        options.min_width = 320;
+        options.min_height = 240;
+        options.document_start_script = std::move(start_script);
+        options.callbacks.on_navigation = [](const shell::NavigationRequest&) {
             return shell::NavigationVerdict::allow;
         };
-        return spec;
+        return options;
     }
     void close(const std::string& label) {
         if (auto window = m_shell->app()->find_window(label)) {

@@ -9,7 +9,7 @@
 #include "shell/appearance/desktop_appearance.h"
 #include "shell/appearance/gtk/gtk_appearance.h"
 #include "shell/glib/gobject_ptr.h"
-#include "shell/glib/session_bus.h"
+#include "shell/desktop_integration/gtk/session_bus.h"
 
 namespace tovaru::shell::gtk {
 

@@ -18,7 +18,7 @@
 #include "shell/glib/main_thread.h"
 #include "shell/instance/single_instance.h"
 #include "shell/tray/badge_group.h"
-#include "shell/tray/glib/status_notifier_item.h"
+#include "shell/tray/gtk/status_notifier_item.h"
 
 namespace tovaru::shell {
 

@@ -92,24 +92,24 @@ struct WindowPages {
     std::string failure;  // empty: the engine's own page for a failed load
 };
 
-std::optional<WindowPages> resolve_pages(const WindowSpec& spec) {
+std::optional<WindowPages> resolve_pages(const WindowOptions& options) {
     auto base = Url::parse(std::string(kAssetScheme) + "://" + kAssetHost + "/");
-    auto first = base ? base->join(spec.first_page) : std::nullopt;
+    auto first = base ? base->join(options.first_page) : std::nullopt;
     if (!first) return std::nullopt;
-    auto stopped = spec.stopped_page.empty() ? std::nullopt : base->join(spec.stopped_page);
-    auto failure = spec.failure_page.empty() ? std::nullopt : base->join(spec.failure_page);
+    auto stopped = options.stopped_page.empty() ? std::nullopt : base->join(options.stopped_page);
+    auto failure = options.failure_page.empty() ? std::nullopt : base->join(options.failure_page);
     return WindowPages{first->str(), stopped ? stopped->str() : "", failure ? failure->str() : ""};
 }
 
 // A web view of the shell's context with the bridge scripts in its pages.
-WebKitWebView* make_web_view(WebKitWebContext* context, const WindowSpec& spec) {
+WebKitWebView* make_web_view(WebKitWebContext* context, const WindowOptions& options) {
     auto content = adopt(webkit_user_content_manager_new());
     // The invoke function must exist before any script of the page, the
     // features' own document-start script included.
     add_script(content.get(), page_invoke_script(), nullptr);
     add_script(content.get(), bridge_world_script(), kBridgeWorldName);
-    if (!spec.document_start_script.empty())
-        add_script(content.get(), spec.document_start_script.c_str(), nullptr);
+    if (!options.document_start_script.empty())
+        add_script(content.get(), options.document_start_script.c_str(), nullptr);
 
     auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                   "user-content-manager", content.get(), nullptr));
@@ -135,14 +135,14 @@ void connect_web_view(WebViewWindow& window, const WindowPages& pages) {
 }
 
 // The top-level window, before its content: title, size and icon.
-GtkWindow* make_toplevel(const WindowSpec& spec, const WindowIcon& icon, WebKitWebView* web_view) {
+GtkWindow* make_toplevel(const WindowOptions& options, const WindowIcon& icon, WebKitWebView* web_view) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_title(window, spec.title.c_str());
-    if (spec.width > 0 && spec.height > 0) gtk_window_set_default_size(window, spec.width, spec.height);
+    gtk_window_set_title(window, options.title.c_str());
+    if (options.width > 0 && options.height > 0) gtk_window_set_default_size(window, options.width, options.height);
     // The minimum is set on the web view, so it bounds the content area and
     // not the frame around it.
-    gtk_widget_set_size_request(GTK_WIDGET(web_view), spec.min_width > 0 ? spec.min_width : -1,
-                                spec.min_height > 0 ? spec.min_height : -1);
+    gtk_widget_set_size_request(GTK_WIDGET(web_view), options.min_width > 0 ? options.min_width : -1,
+                                options.min_height > 0 ? options.min_height : -1);
     set_icon(window, icon);
     return window;
 }
@@ -206,24 +206,24 @@ WebShell::WebShell(ShellConfig config, CommandHandler handler, std::shared_ptr<S
     enable_spell_checking(m_context.get());
 }
 
-std::string WebShell::create_window(const WindowSpec& spec) {
-    if (spec.label.empty()) return "a window needs a label";
-    if (m_app->find_window(spec.label)) return "a window labelled " + spec.label + " already exists";
-    const auto pages = resolve_pages(spec);
-    if (!pages) return "the first page " + spec.first_page + " is not a valid address";
+std::string WebShell::create_window(const WindowOptions& options) {
+    if (options.label.empty()) return "a window needs a label";
+    if (m_app->find_window(options.label)) return "a window labelled " + options.label + " already exists";
+    const auto pages = resolve_pages(options);
+    if (!pages) return "the first page " + options.first_page + " is not a valid address";
 
     const Language language = native_language_from_environment();
-    WebKitWebView* web_view = make_web_view(m_context.get(), spec);
-    GtkWindow* toplevel = make_toplevel(spec, m_config.icon, web_view);
+    WebKitWebView* web_view = make_web_view(m_context.get(), options);
+    GtkWindow* toplevel = make_toplevel(options, m_config.icon, web_view);
     auto window = std::make_shared<WebViewWindow>(
-        toplevel, web_view, ViewCallbacks{spec.callbacks, spec.label, &m_app->opener()},
+        toplevel, web_view, ViewCallbacks{options.callbacks, options.label, &m_app->opener()},
         WebViewWindow::Texts{ui_texts(language), download_texts(language)},
         WebViewWindow::Services{m_app->opener(), m_app->file_viewer(), m_app->downloads()});
     connect_web_view(*window, *pages);
 
     m_app->add_window(window);
     follow_destruction(toplevel, window);
-    if (m_track) m_track(toplevel, web_view, spec.label);
+    if (m_track) m_track(toplevel, web_view, options.label);
     // The first page is the user's: starting the app made it.
     window->view().consent.user_load(pages->first);
     webkit_web_view_load_uri(web_view, pages->first.c_str());

@@ -30,7 +30,7 @@ public:
     WebShell(const WebShell&) = delete;
     WebShell& operator=(const WebShell&) = delete;
 
-    std::string create_window(const WindowSpec& spec) override;
+    std::string create_window(const WindowOptions& options) override;
 
     const std::shared_ptr<ShellAppHandle>& app() const { return m_app; }
     // Called on the main thread once the last window has been destroyed.

@@ -4,7 +4,7 @@
 #include "shell/desktop_integration/gtk/dbus_services.h"
 #include "shell/glib/gobject_ptr.h"
 #include "shell/glib/main_thread.h"
-#include "shell/glib/session_bus.h"
+#include "shell/desktop_integration/gtk/session_bus.h"
 
 namespace tovaru::shell::gtk {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shell/glib/gobject_ptr.h"
-#include "shell/glib/session_bus.h"
+#include "shell/desktop_integration/gtk/session_bus.h"
 
 namespace tovaru::shell::gtk {
 

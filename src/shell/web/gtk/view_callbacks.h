@@ -9,7 +9,7 @@
 #include <string>
 
 #include "shell/api/desktop_integration.h"
-#include "shell/api/window_spec.h"
+#include "shell/api/window_options.h"
 #include "shell/consent/user_consent.h"
 
 namespace tovaru::shell::gtk {

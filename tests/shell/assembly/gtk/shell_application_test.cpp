@@ -57,11 +57,11 @@ protected:
 
 TEST_F(ShellApplicationTest, ClosingTheLastWindowEndsTheProcessWithStatusZero) {
     EXPECT_EXIT(run_with_hook([](shell::AppHandlePtr app, shell::WindowFactory& factory) {
-                    shell::WindowSpec spec;
-                    spec.label = "main";
-                    spec.first_page = "index.html";
-                    spec.title = "closing";
-                    std::string error = factory.create_window(spec);
+                    shell::WindowOptions options;
+                    options.label = "main";
+                    options.first_page = "index.html";
+                    options.title = "closing";
+                    std::string error = factory.create_window(options);
                     if (!error.empty()) return error;
                     auto window = std::static_pointer_cast<shell::gtk::WebViewWindow>(app->window("main"));
                     g_idle_add(

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gtk/revealed.h"
 #include "support/gtk/spin_main_loop.h"
 
 namespace tovaru::shell::gtk {
@@ -279,7 +280,7 @@ TEST_F(DownloadPanelTest, TabGoesThroughTheRowsToCloseDownloads) {
     // panel has slid in.
     gtk_window_present(GTK_WINDOW(m_window));
     testing::spin_until([&] { return gtk_window_is_active(GTK_WINDOW(m_window)); }, 5000);
-    testing::spin_until([] { return false; }, 600);
+    ASSERT_TRUE(testing::wait_until_revealed(m_widget));
     gtk_widget_grab_focus(m_panel->focus_target());
     std::vector<std::string> order{accessible_name(gtk_window_get_focus(GTK_WINDOW(m_window)))};
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/gtk/revealed.h"
 #include "support/gtk/spin_main_loop.h"
 
 namespace tovaru::testing {
@@ -196,18 +197,6 @@ TEST(FindBar, ACountIsNewsAgainOnceTheEntryWasEmptiedOrTheBarClosed) {
     EXPECT_EQ(fixture.said, (Said{"1 of 3", "1 of 3"}));
 }
 
-// The revealer a search bar slides its contents in with.
-GtkRevealer* revealer_in(GtkWidget* widget) {
-    if (GTK_IS_REVEALER(widget)) return GTK_REVEALER(widget);
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GtkRevealer* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = revealer_in(static_cast<GtkWidget*>(child->data));
-    g_list_free(children);
-    return found;
-}
-
 TEST(FindBar, TabGoesFromTheEntryToPreviousNextAndTheNamedClose) {
     FindBarWindow fixture;
     EXPECT_EQ(fixture.bar->focus_target(), nullptr);
@@ -223,9 +212,7 @@ TEST(FindBar, TabGoesFromTheEntryToPreviousNextAndTheNamedClose) {
     ASSERT_TRUE(spin_until([&] { return gtk_window_is_active(GTK_WINDOW(fixture.window)); }, 5000));
     // Until then the revealer's child is still sliding in, whatever time that
     // takes on a busy machine.
-    GtkRevealer* revealer = revealer_in(fixture.bar->widget());
-    ASSERT_NE(revealer, nullptr);
-    ASSERT_TRUE(spin_until([&] { return gtk_revealer_get_child_revealed(revealer); }, 10000));
+    ASSERT_TRUE(wait_until_revealed(fixture.bar->widget()));
     std::vector<std::string> order;
     for (int i = 0; i < 3; i++) {
         gtk_widget_child_focus(fixture.window, GTK_DIR_TAB_FORWARD);

@@ -1,7 +1,7 @@
 // The tray icon against a recording StatusNotifierWatcher on a private
 // session bus: a panel's view of the item, over real D-Bus.
 
-#include "shell/tray/glib/status_notifier_item.h"
+#include "shell/tray/gtk/status_notifier_item.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The tray icon's images: sizes, byte order and the count on the mark.
 
-#include "shell/tray/glib/tray_pixmaps.h"
+#include "shell/tray/gtk/tray_pixmaps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/glib/session_bus.h"
+#include "shell/desktop_integration/gtk/session_bus.h"
 
 #include <vector>
 

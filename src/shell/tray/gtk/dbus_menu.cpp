@@ -1,8 +1,8 @@
-#include "shell/tray/glib/dbus_menu.h"
+#include "shell/tray/gtk/dbus_menu.h"
 
 #include <utility>
 
-#include "shell/tray/glib/dbus_menu_calls.h"
+#include "shell/tray/gtk/dbus_menu_calls.h"
 
 namespace tovaru::shell::gtk {
 

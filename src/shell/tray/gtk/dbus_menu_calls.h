@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "shell/tray/glib/dbus_menu.h"
+#include "shell/tray/gtk/dbus_menu.h"
 
 namespace tovaru::shell::gtk {
 

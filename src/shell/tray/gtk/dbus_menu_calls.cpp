@@ -1,4 +1,4 @@
-#include "shell/tray/glib/dbus_menu_calls.h"
+#include "shell/tray/gtk/dbus_menu_calls.h"
 
 #include <string>
 #include <utility>

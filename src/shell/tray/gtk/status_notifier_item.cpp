@@ -1,4 +1,4 @@
-#include "shell/tray/glib/status_notifier_item.h"
+#include "shell/tray/gtk/status_notifier_item.h"
 
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include "shell/downloads/download_texts.h"
 #include "shell/glib/gobject_ptr.h"
 #include "shell/glib/main_thread.h"
-#include "shell/glib/session_bus.h"
-#include "shell/tray/glib/dbus_menu.h"
-#include "shell/tray/glib/tray_pixmaps.h"
+#include "shell/desktop_integration/gtk/session_bus.h"
+#include "shell/tray/gtk/dbus_menu.h"
+#include "shell/tray/gtk/tray_pixmaps.h"
 
 namespace tovaru::shell::gtk {
 

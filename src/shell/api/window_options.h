@@ -102,7 +102,7 @@ struct WindowCallbacks {
 
 // Everything the features decide about a web-view window. The shell applies
 // it when it makes the window.
-struct WindowSpec {
+struct WindowOptions {
     std::string label;
     // Relative to the shell's asset origin.
     std::string first_page;

@@ -1,4 +1,4 @@
-#include "shell/tray/glib/tray_pixmaps.h"
+#include "shell/tray/gtk/tray_pixmaps.h"
 
 #include <cairo.h>
 
