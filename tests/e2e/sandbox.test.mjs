@@ -204,10 +204,11 @@ test('where the kernel refuses new system-call filters, the app starts without t
                 assert.equal(mount_namespace(pid), mount_namespace(app.pid));
             }
             assert.equal(app.stderr.match(NO_SANDBOX)?.length, 1, app.stderr);
-            // bubblewrap relays its child's complaint with or without a
-            // second "bwrap: ", as its processes happen to end.
-            assert.match(app.stderr,
-                /bubblewrap cannot make its sandbox here: (bwrap: )*prctl\(PR_SET_SECCOMP\): Operation not permitted/);
+            // bubblewrap's two processes each write "bwrap: " and their part
+            // of the complaint, in whatever order they happen to run, so the
+            // prefixes can fall anywhere in it.
+            assert.match(app.stderr.replaceAll('bwrap: ', ''),
+                /bubblewrap cannot make its sandbox here: prctl\(PR_SET_SECCOMP\): Operation not permitted/);
             assert.equal(app.exit_status, null);
         } finally {
             await app.stop();
